@@ -1,0 +1,25 @@
+# Compiler launcher, warnings and sanitizers shared by every target of the project.
+
+find_program(CORVANE_CCACHE ccache)
+if(CORVANE_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${CORVANE_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CORVANE_CCACHE}")
+endif()
+
+if(CORVANE_SANITIZER STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(CORVANE_SANITIZER STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT CORVANE_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "CORVANE_SANITIZER must be empty, address or thread")
+endif()
+
+# Warnings for our own code only; the framework's sources are compiled with its own flags.
+add_library(corvane_warnings INTERFACE)
+if(MSVC)
+    target_compile_options(corvane_warnings INTERFACE /W4)
+else()
+    target_compile_options(corvane_warnings INTERFACE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+endif()
