@@ -118,8 +118,15 @@ bool ChangeQueue::popFromOverflow (Change& change) noexcept
 {
     for (auto& slot : overflow)
     {
-        if ((slot.pendingValue.load (std::memory_order_relaxed) & pendingFlag) == 0)
+        if ((slot.pendingValue.load (std::memory_order_acquire) & pendingFlag) == 0)
             continue;
+
+        // Older changes of this kind may sit in the ring behind a cell another producer has
+        // claimed but not yet filled; the overflowed value must wait until they have run.
+        // Reading the ring's end after the pending value makes every ring change that its
+        // producer made before overflowing visible here.
+        if (enqueuePosition.load (std::memory_order_acquire) != dequeuePosition)
+            return false;
 
         const auto bits = slot.pendingValue.exchange (0, std::memory_order_acq_rel);
         const auto valueBits = (std::uint32_t) bits;

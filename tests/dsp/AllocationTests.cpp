@@ -32,7 +32,8 @@ namespace
     void doNothing (void*, float) {}
 }
 
-void* operator new (std::size_t size)
+// Kept out of line: inlined into a caller, GCC takes malloc and free for a mismatched pair.
+[[gnu::noinline]] void* operator new (std::size_t size)
 {
     noteAllocation();
     if (auto* p = std::malloc (size == 0 ? 1 : size))
@@ -40,11 +41,11 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[] (std::size_t size)                  { return operator new (size); }
-void operator delete (void* p) noexcept                  { std::free (p); }
-void operator delete[] (void* p) noexcept                { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept     { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept   { std::free (p); }
+[[gnu::noinline]] void* operator new[] (std::size_t size)                  { return operator new (size); }
+[[gnu::noinline]] void operator delete (void* p) noexcept                  { std::free (p); }
+[[gnu::noinline]] void operator delete[] (void* p) noexcept                { std::free (p); }
+[[gnu::noinline]] void operator delete (void* p, std::size_t) noexcept     { std::free (p); }
+[[gnu::noinline]] void operator delete[] (void* p, std::size_t) noexcept   { std::free (p); }
 
 TEST (Allocation, TheCounterSeesAllocations)
 {
