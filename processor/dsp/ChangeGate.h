@@ -29,7 +29,7 @@ public:
         enqueued while running included. Audio thread. */
     void tick() noexcept;
 
-    /** The gain tick left to apply to the current sample. */
+    /** The gain of the current sample, as the last tick left it. */
     float getGain() const noexcept     { return gain; }
 
     /** Counts the wait down and starts the fade-out when it has run out with changes pending.

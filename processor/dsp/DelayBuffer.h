@@ -34,7 +34,7 @@ public:
     void clear() noexcept;
 
 private:
-    // One sample more than the longest length, never addressed, as the original layout had.
+    // The longest length plus one spare sample that the wrapped indices never reach.
     std::vector<float> samples;
     int length;
     int writeIndex = 0;

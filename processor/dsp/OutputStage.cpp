@@ -4,9 +4,8 @@
 
 #include <cmath>
 
-OutputStage::OutputStage (float rate)
-    : sampleRate (rate),
-      release (smoothing::poleForTime (peakReleaseMilliseconds, rate))
+OutputStage::OutputStage (float sampleRate)
+    : release (smoothing::poleForTime (peakReleaseMilliseconds, sampleRate))
 {
 }
 

@@ -26,7 +26,6 @@ private:
 
     float volume = 1.0f;
     float gain = 0.0f;   // starts silent, so every rebuilt sound path fades in
-    float sampleRate;
     float peak = 0.0f;
     float release;
     std::atomic<float> outputLevel { 0.0f };

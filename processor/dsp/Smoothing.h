@@ -8,8 +8,8 @@ namespace smoothing
     /** Pole of the fixed one-pole gain smoother. */
     constexpr float gainPole = 0.99f;
 
-    /** Input weight of the gain smoother, kept as 1 - pole in float (0.0099999905) so the
-        smoother settles exactly where the original arithmetic does. */
+    /** Input weight of the gain smoother: 1 - pole worked out in float (0.0099999905, not
+        0.01), which decides where a smoothed gain settles. */
     constexpr float gainInputWeight = 1.0f - gainPole;
 
     /** Keeps a smoothed gain a hair above zero, so a gain set to 0 settles near 0.0001. */

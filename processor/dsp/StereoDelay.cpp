@@ -12,11 +12,10 @@ namespace
     }
 }
 
-StereoDelay::StereoDelay (float rate)
-    : left (bufferLength (rate, bufferSeconds)),
-      right (bufferLength (rate, bufferSeconds)),
-      sampleRate (rate),
-      timeCoefficient (smoothing::poleForTime (timeSmoothingMilliseconds, rate))
+StereoDelay::StereoDelay (float sampleRate)
+    : left (bufferLength (sampleRate, bufferSeconds)),
+      right (bufferLength (sampleRate, bufferSeconds)),
+      timeCoefficient (smoothing::poleForTime (timeSmoothingMilliseconds, sampleRate))
 {
 }
 

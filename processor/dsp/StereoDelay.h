@@ -45,7 +45,6 @@ private:
     float spread = 0.0f;
     float outLeft = 0.0f;
     float outRight = 0.0f;
-    float sampleRate;
     float smoothedTime = 0.0f;
     float timeCoefficient;
     float level = 0.0f;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-const TankReverb::BufferSpec TankReverb::bufferSpecs[numBuffers] = {
+const TankReverb::BufferRow TankReverb::bufferRows[numBuffers] = {
     { &TankReverb::diffuser1, 123.0f },
     { &TankReverb::diffuser2, 245.0f },
     { &TankReverb::diffuser3, 725.0f },
@@ -19,8 +19,8 @@ TankReverb::TankReverb (float sampleRate)
     : rateScale (sampleRate / referenceRate)
 {
     // The only allocation: room for the largest size, so setSize never has to allocate.
-    for (const auto& spec : bufferSpecs)
-        this->*spec.buffer = DelayBuffer (lengthFor (spec.referenceLength, largestSize));
+    for (const auto& row : bufferRows)
+        this->*row.buffer = DelayBuffer (lengthFor (row.referenceLength, largestSize));
 
     setSize (1.0f);
 }
@@ -32,7 +32,7 @@ int TankReverb::lengthFor (float referenceLength, float sizeFactor) const noexce
 
 int TankReverb::getBufferLength (int index) const noexcept
 {
-    return (this->*bufferSpecs[index].buffer).getLength();
+    return (this->*bufferRows[index].buffer).getLength();
 }
 
 void TankReverb::setLevel (float x) noexcept     { wet = x * x; }
@@ -52,8 +52,8 @@ void TankReverb::setSize (float sizeFactor) noexcept
     const auto s = std::min (sizeFactor, largestSize);
     resizing.exchange (true);
 
-    for (const auto& spec : bufferSpecs)
-        (this->*spec.buffer).setLength (lengthFor (spec.referenceLength, s));
+    for (const auto& row : bufferRows)
+        (this->*row.buffer).setLength (lengthFor (row.referenceLength, s));
 
     resizing.exchange (false);
 }
@@ -94,6 +94,6 @@ void TankReverb::process (float& left, float& right) noexcept
 
 void TankReverb::clear() noexcept
 {
-    for (const auto& spec : bufferSpecs)
-        (this->*spec.buffer).clear();
+    for (const auto& row : bufferRows)
+        (this->*row.buffer).clear();
 }

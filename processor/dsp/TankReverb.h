@@ -47,16 +47,16 @@ public:
     int getBufferLength (int index) const noexcept;
 
 private:
-    friend struct TankReverbProbe;
+    friend struct TankReverbProbe;   // lets a test hold the reverb in the middle of a resize
 
     /** One delay buffer and its length at 32768 Hz and size factor 1. */
-    struct BufferSpec
+    struct BufferRow
     {
         DelayBuffer TankReverb::* buffer;
         float referenceLength;
     };
 
-    static const BufferSpec bufferSpecs[numBuffers];
+    static const BufferRow bufferRows[numBuffers];
     static constexpr float referenceRate = 32768.0f;
     static constexpr float allpassGain = 0.5f;
     static constexpr float maximumDecay = 0.85f;
