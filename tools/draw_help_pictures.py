@@ -83,11 +83,12 @@ class Canvas:
                                  (x0 + (x1 - x0) * b, y0 + (y1 - y0) * b)],
                                 fill = colour, width = thickness)
 
-    def card (self, left, top, right, bottom):
+    def card (self, left, top, right, bottom, title):
         self.draw.rounded_rectangle ([left * SUPERSAMPLE, top * SUPERSAMPLE,
                                       right * SUPERSAMPLE, bottom * SUPERSAMPLE],
                                      radius = 8 * SUPERSAMPLE, fill = CARD,
                                      outline = CARD_EDGE, width = SUPERSAMPLE)
+        self.text ((left + right) / 2, top + 12, title, TEXT, 13, bold = True, anchor = "ma")
 
     def save (self, name):
         small = self.image.resize ((self.width, self.height), Image.LANCZOS)
@@ -132,52 +133,46 @@ class Chart:
         self.canvas.line (points, colour, width, dashed)
 
 
+def pitch_panel (canvas, left, title, milliseconds, pitch_range, levels, key, caption):
+    """One of the three pitch-over-time sketches: a card with its levels, key marker and caption."""
+    canvas.card (left, 10, left + 300, 280, title)
+    chart = Chart (canvas, left + 60, 70, left + 285, 215, (0, milliseconds), pitch_range)
+    for pitch, words in levels:
+        chart.level (pitch, words)
+    chart.axes ("time (ms)", "pitch")
+    chart.marker (key[0], key[1])
+    for row, words in enumerate (caption):
+        canvas.text (left + 150, 242 + 15 * row, words, DIM_TEXT, 11, anchor = "ma")
+    return chart
+
+
 def draw_legato ():
     """Detached bend-up, legato glide and the alternate key side by side."""
     canvas = Canvas (960, 290)
-    panels = [(10, "Detached jump (3 semitones or more)"),
-              (330, "Legato jump (previous key still held)"),
-              (650, "Legato octave with Alternate Key on")]
-
-    for left, title in panels:
-        canvas.card (left, 10, left + 300, 280)
-        canvas.text (left + 150, 22, title, TEXT, 13, bold = True, anchor = "ma")
 
     # Detached: the note starts a semitone low and bends up to its pitch.
-    chart = Chart (canvas, 70, 70, 295, 215, (0, 400), (-1.6, 1.0))
-    chart.level (0, "note")
-    chart.level (-1, "-1 st")
-    chart.axes ("time (ms)", "pitch")
-    chart.marker (60, "key down")
+    chart = pitch_panel (canvas, 10, "Detached jump (3 semitones or more)", 400, (-1.6, 1.0),
+                         [(0, "note"), (-1, "-1 st")], (60, "key down"),
+                         ["bends up in the Auto-Bend Rate time", "(100 to 250 ms)"])
     chart.curve (lambda t: settle (-1.0, 0.0, t - 60, AUTO_BEND_MS), 60, 400, GOLD)
-    canvas.text (160, 242, "bends up in the Auto-Bend Rate time", DIM_TEXT, 11, anchor = "ma")
-    canvas.text (160, 257, "(100 to 250 ms)", DIM_TEXT, 11, anchor = "ma")
 
     # Legato: the breath goes on and the pitch glides, faster the harder the key is struck.
-    chart = Chart (canvas, 390, 70, 615, 215, (0, 500), (-1.0, 6.0))
-    chart.level (0, "old")
-    chart.level (5, "new")
-    chart.axes ("time (ms)", "pitch")
-    chart.marker (80, "new key")
+    chart = pitch_panel (canvas, 330, "Legato jump (previous key still held)", 500, (-1.0, 6.0),
+                         [(0, "old"), (5, "new")], (80, "new key"),
+                         ["glide time = (1 - velocity / 127) x 350 ms", "upward, x 150 ms downward"])
     for velocity, colour, label in [(110, BLUE, "velocity 110"), (40, LILAC, "velocity 40")]:
         glide = (1.0 - velocity / 127.0) * LEGATO_UP_MS
         chart.curve (lambda t, g = glide: 0.0 if t < 80 else settle (0.0, 5.0, t - 80, g), 0, 500, colour)
         x, y = chart.at (500, 5.0)
         canvas.text (x - 4, y + (12 if velocity == 40 else -26), label, colour, 11, anchor = "ra")
-    canvas.text (490, 242, "glide time = (1 - velocity / 127) x 350 ms", DIM_TEXT, 11, anchor = "ma")
-    canvas.text (490, 257, "upward, x 150 ms downward", DIM_TEXT, 11, anchor = "ma")
 
     # Alternate key: the octave key is played but the pitch stays put.
-    chart = Chart (canvas, 710, 70, 935, 215, (0, 500), (-1.0, 13.0))
-    chart.level (0, "held")
-    chart.level (12, "octave")
-    chart.axes ("time (ms)", "pitch")
-    chart.marker (80, "octave key")
+    chart = pitch_panel (canvas, 650, "Legato octave with Alternate Key on", 500, (-1.0, 13.0),
+                         [(0, "held"), (12, "octave")], (80, "octave key"),
+                         ["the pitch stays 1 to 5 Hz off the held note;", "only the tone colour changes"])
     chart.curve (lambda t: 12.0, 80, 500, AXIS, 1.5, dashed = True)
     canvas.text (930, 86, "key played", DIM_TEXT, 11, anchor = "ra")
     chart.curve (lambda t: 0.0 if t < 80 else settle (0.0, 0.25, t - 80, 10.0), 0, 500, ROSE)
-    canvas.text (810, 242, "the pitch stays 1 to 5 Hz off the held note;", DIM_TEXT, 11, anchor = "ma")
-    canvas.text (810, 257, "only the tone colour changes", DIM_TEXT, 11, anchor = "ma")
 
     canvas.save ("help_legato.png")
 
@@ -185,8 +180,7 @@ def draw_legato ():
 def draw_glide_time ():
     """How key velocity sets the legato glide time."""
     canvas = Canvas (560, 250)
-    canvas.card (10, 10, 550, 240)
-    canvas.text (280, 22, "Legato glide time and key velocity", TEXT, 13, bold = True, anchor = "ma")
+    canvas.card (10, 10, 550, 240, "Legato glide time and key velocity")
 
     chart = Chart (canvas, 80, 60, 520, 200, (0, 127), (0, 370))
     for ms in (0, 100, 200, 300):
@@ -206,8 +200,7 @@ def draw_glide_time ():
 def draw_held_note ():
     """Loudness and pitch of one long held note: swell, slow decay and the late vibrato."""
     canvas = Canvas (900, 310)
-    canvas.card (10, 10, 890, 300)
-    canvas.text (450, 22, "One held note, struck fairly hard", TEXT, 13, bold = True, anchor = "ma")
+    canvas.card (10, 10, 890, 300, "One held note, struck fairly hard")
 
     seconds = 4.0
     breath_peak, breath_decay = 0.6, 12.0
