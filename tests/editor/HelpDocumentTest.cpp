@@ -10,20 +10,21 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
+
+#include <BinaryData.h>
 
 #include "processor/ParameterTable.h"
 
 /*  The help viewer renders only a small subset of HTML and silently drops everything else,
     so a manual written with an unsupported tag, an unquoted attribute or a picture that is
     not embedded looks fine in a browser and broken in the plug-in. These tests read the
-    manual as the viewer does and reject anything it would lose. */
+    manual from the source tree as the viewer does, look its links and pictures up in the
+    plug-in's embedded resources as the viewer does, and reject anything it would lose. */
 
 namespace
 {
-const std::filesystem::path resourceFolder = std::filesystem::path (__FILE__).parent_path().parent_path().parent_path()
-                                             / "resources";
+const std::filesystem::path resourceFolder (CORVANE_RESOURCE_FOLDER);
 
 /** Width of the help panel's text view: a wider picture would be cut off at the right. */
 constexpr int helpViewWidth = 1014;
@@ -34,12 +35,15 @@ std::string readFile (const std::filesystem::path& file)
     return { std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
 }
 
-/** The resource lookup drops every "-" and turns every "." into "_". */
-std::string resourceName (std::string fileName)
+/** The embedded bytes of a file, found the viewer's way: every "-" dropped, every "." turned into "_". */
+std::string embeddedFile (std::string fileName)
 {
     fileName.erase (std::remove (fileName.begin(), fileName.end(), '-'), fileName.end());
     std::replace (fileName.begin(), fileName.end(), '.', '_');
-    return fileName;
+
+    int size = 0;
+    const auto* data = CorvaneResources::getNamedResource (fileName.c_str(), size);
+    return data != nullptr ? std::string (data, (size_t) size) : std::string();
 }
 
 bool startsWithIgnoringCase (const std::string& text, const std::string& prefix)
@@ -231,28 +235,11 @@ int pngWidth (const std::string& bytes)
     return width;
 }
 
-template <typename Text>
-std::string toStdString (const Text& text)
-{
-    if constexpr (std::is_constructible_v<std::string, const Text&>)
-        return std::string (text);
-    else
-        return text.toStdString();
-}
-
 class HelpDocument : public testing::Test
 {
 protected:
     const std::string document = readFile (resourceFolder / "help.htm");
     const HelpMarkup markup = readMarkup (document);
-
-    std::set<std::string> embeddedResourceNames() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator (resourceFolder))
-            names.insert (resourceName (entry.path().filename().string()));
-        return names;
-    }
 };
 } // namespace
 
@@ -352,7 +339,6 @@ TEST_F (HelpDocument, ClosesEveryStyleItOpens)
 
 TEST_F (HelpDocument, LinksAndPicturesNameEmbeddedFiles)
 {
-    const auto embedded = embeddedResourceNames();
     const auto links = tagsNamed (markup, "a");
     const auto pictures = tagsNamed (markup, "img");
 
@@ -365,14 +351,14 @@ TEST_F (HelpDocument, LinksAndPicturesNameEmbeddedFiles)
 
         if (! startsWithIgnoringCase (target, "http"))
         {
-            EXPECT_EQ (embedded.count (resourceName (target)), 1u) << "link to " << target;
+            EXPECT_FALSE (embeddedFile (target).empty()) << "link to " << target;
         }
     }
 
     for (const auto& picture : pictures)
     {
         const auto source = attributeValue (picture, "src");
-        EXPECT_EQ (embedded.count (resourceName (source)), 1u) << "picture " << source;
+        EXPECT_FALSE (embeddedFile (source).empty()) << "picture " << source;
     }
 }
 
@@ -385,7 +371,7 @@ TEST_F (HelpDocument, PicturesAreNamedForTheHelpAndFitItsView)
 
         EXPECT_EQ (source.rfind ("help_", 0), 0u) << source;
 
-        const auto shownWidth = width.empty() ? pngWidth (readFile (resourceFolder / source)) : std::stoi (width);
+        const auto shownWidth = width.empty() ? pngWidth (embeddedFile (source)) : std::stoi (width);
         EXPECT_GT (shownWidth, 0) << source << " is not a PNG picture";
         EXPECT_LE (shownWidth, helpViewWidth) << source;
     }
@@ -397,10 +383,10 @@ TEST_F (HelpDocument, NamesEveryParameterAsTheHostShowsIt)
 
     for (const auto& row : parameterTable)
     {
-        const auto name = toStdString (row.name);
+        const auto name = row.name.toStdString();
         EXPECT_NE (markup.text.find (name), std::string::npos) << "\"" << name << "\" is not in the manual";
         ++rows;
     }
 
-    EXPECT_EQ (rows, 24u);
+    EXPECT_EQ (rows, (size_t) numParameters);
 }
