@@ -3,14 +3,14 @@
 argument): the panel background, the toolbar icons and the product icon.
 
 Everything is drawn at a multiple of its final size and scaled down, which gives smooth edges
-without an anti-aliasing renderer. The noise is seeded, so a run reproduces the same files.
+without an anti-aliasing renderer. Pillow's noise starts from the same state in every run, so
+a run reproduces the same files.
 
 Usage: /usr/bin/python3 tools/draw_artwork.py [output folder]
 """
 
 import math
 import os
-import random
 import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
@@ -82,10 +82,9 @@ def brassFill(size, angle=90):
     return square.crop((left, top, left + size[0], top + size[1]))
 
 
-def brushedNoise(size, streakLength, strength, seed, grain=0.35):
+def brushedNoise(size, streakLength, strength, grain=0.35):
     """Horizontal brushing: noise stretched along x, centred on 128; grain mixes in short
     streaks, which look finer but compress far worse."""
-    random.seed(seed)
     width, height = size
     coarse = Image.effect_noise((max(1, width // streakLength), height), 64).resize(size, Image.BICUBIC)
     fine = Image.effect_noise((max(1, width // 3), height), 64).resize(size, Image.BICUBIC)
@@ -249,7 +248,7 @@ def programDisplay():
     return (left, top, right, bottom)
 
 
-def drawPlate(canvas, box, seed):
+def drawPlate(canvas, box):
     size = canvas.size
     plateBox = scaledBox(box)
     radius = scaled(7)
@@ -260,7 +259,7 @@ def drawPlate(canvas, box, seed):
     canvas.paste(Image.new("RGB", size, (4, 4, 5)), (0, 0), shadow)
 
     surface = verticalGradient(size, PLATE_TOP, PLATE_BOTTOM)
-    surface = applyTexture(surface, brushedNoise(size, 90, 0.10, seed))
+    surface = applyTexture(surface, brushedNoise(size, 90, 0.10))
     canvas.paste(surface, (0, 0), mask)
 
     # Bevel: a light upper edge and a darker lower edge, one pixel each after downscaling.
@@ -343,7 +342,7 @@ def drawWordmark(canvas, display):
         draw.text((x, baseline), letter, font=font, fill=255, anchor="ls")
         x += width + tracking
 
-    # Engraving: a dark offset below, a faint light edge above, then the brass letters.
+    # Engraving: a dark offset below, then the brass letters.
     canvas.paste(Image.new("RGB", size, (0, 0, 0)), (0, 0), shadowFromMask(mask, scaled(1.5), (0, scaled(2)), 0.9))
     top = baseline - ascent
     letters = brassFill((size[0], ascent + descent), 90)
@@ -364,7 +363,7 @@ def drawWordmark(canvas, display):
 def drawBackground(folder):
     size = (scaled(BACKGROUND_SIZE[0]), scaled(BACKGROUND_SIZE[1]))
     canvas = verticalGradient(size, HEADER_TOP, HEADER_BOTTOM)
-    canvas = applyTexture(canvas, brushedNoise(size, 120, 0.08, 7))
+    canvas = applyTexture(canvas, brushedNoise(size, 120, 0.08))
 
     # A broad, warm glow behind the header, as if from a lamp above the instrument.
     glow = Image.new("L", size, 0)
@@ -372,8 +371,8 @@ def drawBackground(folder):
     glow = glow.filter(ImageFilter.GaussianBlur(scaled(60)))
     canvas.paste(Image.new("RGB", size, (70, 56, 36)), (0, 0), glow)
 
-    for index, plate in enumerate(controlPlates()):
-        drawPlate(canvas, plate, 11 + index)
+    for plate in controlPlates():
+        drawPlate(canvas, plate)
 
     display = programDisplay()
     drawProgramDisplay(canvas, display)
@@ -508,7 +507,7 @@ def drawProductIcon(folder):
     icon.paste(Image.new("RGBA", size, (0, 0, 0, 255)), (0, 0), shadowFromMask(tile, side * 0.015, (0, int(side * 0.01)), 0.6))
 
     face = verticalGradient(size, (44, 40, 46), (16, 15, 18))
-    face = applyTexture(face, brushedNoise(size, 400, 0.10, 3, grain=0.0))
+    face = applyTexture(face, brushedNoise(size, 400, 0.10, grain=0.0))
     glow = Image.new("L", size, 0)
     ImageDraw.Draw(glow).ellipse((side * 0.15, side * 0.1, side * 0.95, side * 0.9), fill=90)
     glow = glow.filter(ImageFilter.GaussianBlur(side * 0.1))
