@@ -99,6 +99,8 @@ public:
     float getResonatorMix() const noexcept                  { return resonatorMix; }
     float getOutputGain() const noexcept                    { return outputGain; }
 
+    const SineOscillator& getLipOscillator() const noexcept { return lipOscillator; }
+    const SineOscillator& getVibratoLfo() const noexcept    { return vibratoLfo; }
     const Envelope& getBreathEnvelope() const noexcept      { return breathEnvelope; }
     const Envelope& getSwellEnvelope() const noexcept       { return swellEnvelope; }
     const Envelope& getNoiseEnvelope() const noexcept       { return noiseEnvelope; }
