@@ -64,7 +64,7 @@ TEST (Articulation, LegatoGlideTimeFollowsVelocityAndDirection)
         EXPECT_FALSE (trumpet.engine.isAutoBendActive());
 
         const auto expectedSamples = c.expectedMilliseconds * 0.001 * defaultRate;
-        EXPECT_NEAR (trumpet.samplesToSettle (defaultRate), expectedSamples, 2.0);
+        EXPECT_NEAR (trumpet.samplesToSettle (defaultRate), expectedSamples, settleTolerance (expectedSamples));
     }
 
     SCOPED_TRACE ("the glide is heard: the new pitch sounds once it has settled");
@@ -145,10 +145,8 @@ TEST (Articulation, AutomaticBendReachesThePitchInTheBendTime)
         trumpet.engine.setAutoBendTime (milliseconds);
         trumpet.engine.noteOn (69, 100);
 
-        // The last hundredth of a semitone is only a few float steps wide at this pitch,
-        // so rounding may stretch the time by a per mille.
         const auto expectedSamples = milliseconds * 0.001 * defaultRate;
-        EXPECT_NEAR (trumpet.samplesToSettle (defaultRate), expectedSamples, 2.0 + expectedSamples * 0.001);
+        EXPECT_NEAR (trumpet.samplesToSettle (defaultRate), expectedSamples, settleTolerance (expectedSamples));
     }
 }
 

@@ -130,6 +130,14 @@ namespace EngineTestSupport
         return estimateFundamental (renderSeconds (engine, analysisSeconds), engine.getSampleRate());
     }
 
+    /** Tolerance for the time a smoother takes to cover 99 % of a step: the float steps
+        near the end are only a few units in the last place, so rounding may move the
+        crossing by a sample or two plus about a per mille. */
+    inline double settleTolerance (double expectedSamples)
+    {
+        return 2.0 + expectedSamples * 0.001;
+    }
+
     inline double semitonesToRatio (double semitones)
     {
         return std::pow (2.0, semitones / 12.0);
