@@ -23,6 +23,7 @@ namespace
     constexpr float onePoleGain = 0.00050002337f;
 
     constexpr float autoVibratoTarget = 0.015f;
+    // Every note-on retriggers the shape envelope to an output peak of 0.3 (the square root).
     constexpr float shapePeak = 0.5477226f;
 
     float fixedOnePole (float state, float input) noexcept
