@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tools/render/PluginFormatKind.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** A built Corvane binary loaded through the framework's hosting classes, as a DAW loads it.
+    Owns the format object too, because the LV2 host keeps its plug-in world there. Create,
+    use and destroy it on the message thread. */
+class HostedPlugin
+{
+public:
+    /** Throws RenderError (pluginFailed) with the framework's reason when the file is not a
+        loadable plug-in of that format. */
+    HostedPlugin (PluginFormatKind kind, const juce::File& binary, double sampleRate, int blockSize);
+    ~HostedPlugin();
+
+    juce::AudioPluginInstance& instance() noexcept { return *plugin; }
+
+private:
+    juce::PluginDescription describe (const juce::File& binary);
+
+    PluginFormatKind kind;
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
