@@ -25,6 +25,18 @@ namespace
         50 ms fade-in) and its output fade-in to finish before the score starts. */
     constexpr double settleSeconds = 0.3;
 
+    /** The hosting classes narrate every load on stderr ("Attempting to load VST: ..."); the
+        tool reports failures itself, in one line scripts can read. */
+    class SilentLogger : public juce::Logger
+    {
+    public:
+        SilentLogger()              { juce::Logger::setCurrentLogger (this); }
+        ~SilentLogger() override    { juce::Logger::setCurrentLogger (nullptr); }
+
+    private:
+        void logMessage (const juce::String&) override {}
+    };
+
     juce::File chosenPlugin (const RenderOptions& options)
     {
         return options.pluginFile != juce::File() ? options.pluginFile : PluginLocator::findDefault (options.format);
@@ -36,10 +48,13 @@ namespace
         std::cout << ProgramSelector::describePrograms (hosted.instance()) << std::flush;
     }
 
-    /** The program first, then --set on top of it; each settles in its own silent blocks
-        because a format may apply both in one block in an order of its own. */
+    /** The program first, then --set on top of it, each followed by silent blocks: the VST3
+        build ignores parameter changes made before it has processed a block, and a format may
+        apply a program and parameters given in one block in an order of its own. */
     void prepareSound (juce::AudioPluginInstance& plugin, OfflineRenderer& renderer, const RenderOptions& options)
     {
+        renderer.settle (settleSeconds);
+
         if (options.program.isNotEmpty())
         {
             const auto position = ProgramSelector::resolve (plugin, options.program);
@@ -135,6 +150,7 @@ int main (int argc, char* argv[])
 {
     // The hosting classes need a message thread, and the plot needs the font machinery.
     const juce::ScopedJuceInitialiser_GUI framework;
+    const SilentLogger silentLogger;
     juce::StringArray arguments;
 
     for (int i = 1; i < argc; ++i)
