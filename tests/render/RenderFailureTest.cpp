@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P (BadInputs, RenderFailure, ::testing::Values (
     FailureCase { "vst3NotAPlugin",        { "{in}", "{out}", "--plugin", "{bad}" },                     pluginFailed, "not a loadable VST3 plug-in" },
     FailureCase { "vst2NotAPlugin",        { "{in}", "{out}", "--format", "vst2", "--plugin", "{bad}" }, pluginFailed, "not a loadable VST2 plug-in" },
     FailureCase { "unknownFormat",         { "{in}", "{out}", "--format", "au" },                        badArguments, "unknown format \"au\"" }
-), [] (const auto& info) { return std::string (info.param.name); });
+), [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // A failed run must not destroy the result of an earlier good one.
 TEST_F (RenderToolHarness, FailedRunKeepsAnEarlierOutput)

@@ -39,7 +39,18 @@ TEST_P (ProgramSelection, PicksTheProgramAtThatPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P (ByNumberAndByName, ProgramSelection,
-                          ::testing::Values (Naming::position, Naming::exactName, Naming::nameInOtherCaseAndBlanks));
+                          ::testing::Values (Naming::position, Naming::exactName, Naming::nameInOtherCaseAndBlanks),
+                          [] (const auto& testCase)
+                          {
+                              switch (testCase.param)
+                              {
+                                  case Naming::position:                  return "position";
+                                  case Naming::exactName:                 return "exactName";
+                                  case Naming::nameInOtherCaseAndBlanks:  return "nameInOtherCaseAndBlanks";
+                              }
+
+                              return "unknown";
+                          });
 
 TEST_F (RenderToolHarness, ListsTheParametersThatSetAccepts)
 {

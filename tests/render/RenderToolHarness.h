@@ -53,7 +53,8 @@ protected:
         juce::StringArray names;
 
         for (const auto& line : juce::StringArray::fromLines (run.output))
-            if (line.trim().isNotEmpty())
+            if (const auto position = line.trimStart().upToFirstOccurrenceOf (" ", false, false);
+                position.isNotEmpty() && position.containsOnly ("0123456789"))
                 names.add (line.trimStart().fromFirstOccurrenceOf ("  ", false, false));
 
         return names;

@@ -1,6 +1,7 @@
 #include "render/RenderToolHarness.h"
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -84,7 +85,36 @@ TEST_P (RenderLength, IsTheScoreWithItsTempoMapPlusTheTail)
 INSTANTIATE_TEST_SUITE_P (RateBlockTailAndFormat, RenderLength,
                           ::testing::Values (LengthCase { 48000.0, 512, 1.0, 32 },
                                              LengthCase { 44100.0, 100, 0.5, 16 },
-                                             LengthCase { 96000.0, 4096, 0.0, 24 }));
+                                             LengthCase { 96000.0, 4096, 0.0, 24 }),
+                          [] (const auto& testCase)
+                          {
+                              return std::to_string ((int) testCase.param.sampleRate) + "Hz_" + std::to_string (testCase.param.bits) + "bit";
+                          });
+
+//==============================================================================
+class NoteTiming : public RenderToolHarness, public ::testing::WithParamInterface<int> {};
+
+// The plug-in plays every event of a block at the block's first sample; a note at 0.5 s falls
+// inside a 4096-sample block, and still has to start at sample 24000.
+TEST_P (NoteTiming, NoteStartsOnItsOwnSampleWhateverTheBlockSize)
+{
+    writeMidi (file ("note.mid"), singleNote (69, 1.0, 1.0));
+    const auto run = runTool ({ file ("note.mid").getFullPathName(), file ("note.wav").getFullPathName(),
+                                "--block", juce::String (GetParam()), "--tail", "0" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto sound = readWav (file ("note.wav"));
+    int onset = 0;
+
+    while (onset < sound.getNumSamples() && std::abs (sound.getSample (0, onset)) < 1.0e-6f)
+        ++onset;
+
+    constexpr int noteSample = 24000;
+    EXPECT_GE (onset, noteSample);
+    EXPECT_LT (onset, noteSample + 48); // within a millisecond
+}
+
+INSTANTIATE_TEST_SUITE_P (SmallAndLargeBlocks, NoteTiming, ::testing::Values (64, 4096));
 
 //==============================================================================
 struct PitchCase
@@ -133,4 +163,37 @@ INSTANTIATE_TEST_SUITE_P (FormatsAndKeys, RenderedPitch,
                                              PitchCase { "vst3", "", 57, 220.0 },
                                              PitchCase { "vst2", "", 69, 440.0 },
                                              PitchCase { "lv2", "", 69, 440.0 },
-                                             PitchCase { "vst3", "9", 69, 220.0 })); // the tuba sounds an octave below
+                                             PitchCase { "vst3", "9", 69, 220.0 }), // the tuba sounds an octave below
+                          [] (const auto& testCase)
+                          {
+                              const auto program = std::string (testCase.param.program);
+                              return std::string (testCase.param.format) + "_key" + std::to_string (testCase.param.key)
+                                   + (program.empty() ? "" : "_program" + program);
+                          });
+
+//==============================================================================
+class ParameterSetting : public RenderToolHarness, public ::testing::WithParamInterface<const char*> {};
+
+// The same note at two volumes: the louder render's peak is four times the quieter one's only
+// when --set reaches the plug-in before the first note.
+TEST_P (ParameterSetting, ReachesThePluginBeforeTheFirstNote)
+{
+    writeMidi (file ("note.mid"), singleNote (69, 0.0, 1.0));
+
+    std::map<juce::String, float> peaks;
+
+    for (const juce::String volume : { "0.2", "0.8" })
+    {
+        const auto run = runTool ({ file ("note.mid").getFullPathName(), file ("note.wav").getFullPathName(),
+                                    "--format", GetParam(), "--set", "sld_Volume=" + volume });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto sound = readWav (file ("note.wav"));
+        peaks[volume] = sound.getMagnitude (0, sound.getNumSamples());
+    }
+
+    ASSERT_GT (peaks["0.2"], 0.0f);
+    EXPECT_NEAR (peaks["0.8"] / peaks["0.2"], 4.0f, 0.04f);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryFormat, ParameterSetting, ::testing::Values ("vst3", "vst2", "lv2"),
+                          [] (const auto& testCase) { return std::string (testCase.param); });
