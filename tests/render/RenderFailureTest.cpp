@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P (BadInputs, RenderFailure, ::testing::Values (
     FailureCase { "pluginMissing",         { "{in}", "{out}", "--plugin", "{folder}/Absent.vst3" },      pluginFailed, "plug-in not found" },
     FailureCase { "vst3NotAPlugin",        { "{in}", "{out}", "--plugin", "{bad}" },                     pluginFailed, "not a loadable VST3 plug-in" },
     FailureCase { "vst2NotAPlugin",        { "{in}", "{out}", "--format", "vst2", "--plugin", "{bad}" }, pluginFailed, "not a loadable VST2 plug-in" },
+    FailureCase { "lv2NotAPlugin",         { "{in}", "{out}", "--format", "lv2", "--plugin", "{bad}" },  pluginFailed, "not a loadable LV2 plug-in" },
     FailureCase { "unknownFormat",         { "{in}", "{out}", "--format", "au" },                        badArguments, "unknown format \"au\"" }
 ), [] (const auto& testCase) { return std::string (testCase.param.name); });
 

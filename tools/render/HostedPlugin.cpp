@@ -73,19 +73,20 @@ HostedPlugin::HostedPlugin (PluginFormatKind kindToLoad, const juce::File& binar
         fail ("cannot load " + binary.getFullPathName() + ": " + (error.isNotEmpty() ? error : juce::String ("the plug-in refused to start")));
 }
 
-HostedPlugin::~HostedPlugin()
-{
-    plugin.reset();
-}
-
 juce::PluginDescription HostedPlugin::describe (const juce::File& binary)
 {
     juce::OwnedArray<juce::PluginDescription> found;
 
     if (kind == PluginFormatKind::lv2)
     {
-        // LV2 plug-ins are named by URI: load the bundle's folder, then ask for Corvane's URI.
-        format->searchPathsForPlugins (juce::FileSearchPath (binary.getParentDirectory().getFullPathName()), false, false);
+        // LV2 loads whole folders of bundles and names plug-ins by URI: a folder linking only
+        // the chosen bundle keeps its neighbours (and their complaints) out, then the URI finds it.
+        if (! binary.getChildFile ("manifest.ttl").existsAsFile())
+            fail (binary.getFullPathName() + " is not a loadable LV2 plug-in (an LV2 bundle is a folder with a manifest.ttl)");
+
+        bundleFolder.getFile().createDirectory();
+        binary.createSymbolicLink (bundleFolder.getFile().getChildFile (binary.getFileName()), true);
+        format->searchPathsForPlugins (juce::FileSearchPath (bundleFolder.getFile().getFullPathName()), false, false);
         format->findAllTypesForFile (found, CORVANE_LV2_URI);
     }
     else
