@@ -5,6 +5,20 @@ namespace
     /** How a user may name the program at a position. */
     enum class Naming { position, exactName, nameInOtherCaseAndBlanks };
 
+    const char* describe (Naming naming)
+    {
+        switch (naming)
+        {
+            case Naming::position:                  return "position";
+            case Naming::exactName:                 return "exactName";
+            case Naming::nameInOtherCaseAndBlanks:  return "nameInOtherCaseAndBlanks";
+        }
+
+        return "unknown";
+    }
+
+    void PrintTo (Naming naming, std::ostream* stream)    { *stream << describe (naming); }
+
     juce::String choiceFor (Naming naming, int position, const juce::String& name)
     {
         switch (naming)
@@ -40,17 +54,7 @@ TEST_P (ProgramSelection, PicksTheProgramAtThatPosition)
 
 INSTANTIATE_TEST_SUITE_P (ByNumberAndByName, ProgramSelection,
                           ::testing::Values (Naming::position, Naming::exactName, Naming::nameInOtherCaseAndBlanks),
-                          [] (const auto& testCase)
-                          {
-                              switch (testCase.param)
-                              {
-                                  case Naming::position:                  return "position";
-                                  case Naming::exactName:                 return "exactName";
-                                  case Naming::nameInOtherCaseAndBlanks:  return "nameInOtherCaseAndBlanks";
-                              }
-
-                              return "unknown";
-                          });
+                          [] (const auto& testCase) { return std::string (describe (testCase.param)); });
 
 TEST_F (RenderToolHarness, ListsTheParametersThatSetAccepts)
 {

@@ -44,6 +44,11 @@ struct LengthCase
     int bits;
 };
 
+static void PrintTo (const LengthCase& c, std::ostream* stream)
+{
+    *stream << c.sampleRate << " Hz, block " << c.blockSize << ", tail " << c.tailSeconds << " s, " << c.bits << " bits";
+}
+
 class RenderLength : public RenderToolHarness, public ::testing::WithParamInterface<LengthCase> {};
 
 // Three tracks: the tempo map (120 then 60 beats per minute from beat 2), a note, and a
@@ -124,6 +129,11 @@ struct PitchCase
     int key;
     double expectedHz;
 };
+
+static void PrintTo (const PitchCase& c, std::ostream* stream)
+{
+    *stream << c.format << ", program '" << c.program << "', key " << c.key << ", " << c.expectedHz << " Hz";
+}
 
 class RenderedPitch : public RenderToolHarness, public ::testing::WithParamInterface<PitchCase> {};
 
