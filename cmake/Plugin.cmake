@@ -79,3 +79,5 @@ add_library(corvane_shared INTERFACE)
 target_link_libraries(corvane_shared INTERFACE Corvane)
 target_compile_definitions(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,COMPILE_DEFINITIONS>)
 target_include_directories(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,INCLUDE_DIRECTORIES>)
+
+include(${PROJECT_SOURCE_DIR}/tools/Tools.cmake OPTIONAL)
