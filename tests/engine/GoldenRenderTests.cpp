@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/TrumpetEngine.h"
+#include "support/BitHash.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+/* The voice alone must render exactly the same bits after any change meant only to make it
+   faster; the processor's golden render covers the whole chain, this one needs no framework.
+   When a change is meant to alter the sound, record the new hashes the failing cases print. */
+
+namespace
+{
+    struct TimedCall
+    {
+        double seconds;
+        std::function<void (TrumpetEngine&)> call;
+    };
+
+    /** Detached and legato notes, an octave slur with the alternate key, the wheel, pressure,
+        vibrato, expression, the bending pedal and both timbres. */
+    std::vector<TimedCall> phrase()
+    {
+        std::vector<TimedCall> calls {
+            { 0.00, [] (auto& e) { e.setPedalBendEnabled (true); e.setAlternateKeyEnabled (true); } },
+            { 0.00, [] (auto& e) { e.noteOn (60, 100); } },
+            { 0.25, [] (auto& e) { e.noteOff (60); } },
+            { 0.30, [] (auto& e) { e.noteOn (67, 80); } },
+            { 0.50, [] (auto& e) { e.noteOn (69, 70); } },
+            { 0.55, [] (auto& e) { e.noteOff (67); } },
+            { 0.70, [] (auto& e) { e.noteOn (81, 110); } },
+            { 0.75, [] (auto& e) { e.noteOff (69); } },
+            { 1.10, [] (auto& e) { e.setAftertouch (0.8f); e.setExpression (0.7f); } },
+            { 1.20, [] (auto& e) { e.setVibratoDepth (0.6f); } },
+            { 1.30, [] (auto& e) { e.setPedal (true); } },
+            { 1.55, [] (auto& e) { e.setPedal (false); e.setShrillTimbre (true); } },
+            { 1.80, [] (auto& e) { e.noteOff (81); } },
+            { 1.85, [] (auto& e) { e.noteOn (55, 120); } },
+            { 2.20, [] (auto& e) { e.noteOff (55); } },
+        };
+
+        for (int step = 0; step <= 20; ++step)
+        {
+            const auto bend = 0.4f * std::sin ((float) step * 0.3f);
+            calls.push_back ({ 0.85 + step * 0.01, [bend] (auto& e) { e.setPitchBend (bend); } });
+        }
+
+        std::stable_sort (calls.begin(), calls.end(), [] (const auto& a, const auto& b) { return a.seconds < b.seconds; });
+        return calls;
+    }
+
+    constexpr double phraseSeconds = 2.6;
+
+    struct Render
+    {
+        std::uint64_t hash;
+        float peak;
+    };
+
+    Render renderPhrase (float sampleRate, int instrumentType)
+    {
+        TrumpetEngine engine (sampleRate, 440.0f);
+        engine.setInstrumentType (instrumentType);
+
+        const auto calls = phrase();
+        auto next = calls.begin();
+        BitHash hash;
+        float peak = 0.0f;
+
+        for (int n = 0; n < (int) (phraseSeconds * sampleRate); ++n)
+        {
+            for (; next != calls.end() && (int) (next->seconds * sampleRate) <= n; ++next)
+                next->call (engine);
+
+            const auto sample = engine.renderSample();
+            hash.add (sample);
+            peak = std::max (peak, std::abs (sample));
+        }
+
+        return { hash.get(), peak };
+    }
+}
+
+TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
+{
+    struct Case { float sampleRate; int instrumentType; std::uint64_t hash; };
+    const Case cases[] = {
+        { 44100.0f, 0, 0x5d9223b7c00cb246ull },
+        { 44100.0f, 1, 0xf9f725436a0541adull },
+        { 44100.0f, 2, 0x3e2f1c6e681b91c6ull },
+        { 44100.0f, 3, 0x510b1aa7c812c2a0ull },
+        { 44100.0f, 4, 0x2e3b42fde91ad89cull },
+        { 48000.0f, 0, 0xd3b03a68f12b95e6ull },
+        { 48000.0f, 1, 0x28ef9907a8a20b00ull },
+        { 48000.0f, 2, 0x10604915148fc82cull },
+        { 48000.0f, 3, 0x906d9f860cb389efull },
+        { 48000.0f, 4, 0xd9e5d8063d3e8dacull },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto render = renderPhrase (c.sampleRate, c.instrumentType);
+
+        // A silent render would hash the same before and after any change to the voice.
+        EXPECT_GT (render.peak, 0.01f) << c.sampleRate << " Hz, type " << c.instrumentType;
+        EXPECT_EQ (BitHash::toHex (render.hash), BitHash::toHex (c.hash)) << c.sampleRate << " Hz, type " << c.instrumentType;
+    }
+}

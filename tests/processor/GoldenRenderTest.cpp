@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "processor/CorvaneAudioProcessor.h"
+#include "support/BitHash.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+/* The whole sound path must render exactly the same bits after any change that is meant only
+   to make it faster. A fixed phrase is played through processBlock for every instrument type at
+   44.1 and 48 kHz, with delay and reverb audible, and the raw float output is hashed.
+
+   When a change is meant to alter the sound, render again and record the new hashes printed by
+   the failing cases. */
+
+namespace
+{
+    // The pedal-bending switch passes the change gate first; the phrase starts once it has.
+    constexpr double leadInSeconds = 0.3;
+    constexpr double phraseSeconds = 3.5;
+
+    struct TimedEvent
+    {
+        double seconds;
+        juce::MidiMessage message;
+    };
+
+    /** Detached notes with a jump, a legato step and octave slur, a wheel dip and rise, pressure,
+        vibrato and expression controllers, the bending pedal, the timbre switch (which passes
+        the change gate), a volume change and a long tail for the echoes and the reverb. */
+    std::vector<TimedEvent> phrase()
+    {
+        using M = juce::MidiMessage;
+        std::vector<TimedEvent> events {
+            { 0.00, M::noteOn (1, 60, (juce::uint8) 100) },
+            { 0.30, M::noteOff (1, 60) },
+            { 0.35, M::noteOn (1, 67, (juce::uint8) 80) },
+            { 0.55, M::noteOn (1, 69, (juce::uint8) 70) },
+            { 0.60, M::noteOff (1, 67) },
+            { 0.75, M::noteOn (1, 81, (juce::uint8) 110) },
+            { 0.80, M::noteOff (1, 69) },
+            { 1.20, M::channelPressureChange (1, 100) },
+            { 1.30, M::controllerEvent (1, 1, 80) },
+            { 1.40, M::controllerEvent (1, 11, 90) },
+            { 1.50, M::controllerEvent (1, 64, 127) },
+            { 1.80, M::controllerEvent (1, 64, 0) },
+            { 1.90, M::controllerEvent (1, 12, 127) },
+            { 2.00, M::noteOff (1, 81) },
+            { 2.10, M::noteOn (1, 55, (juce::uint8) 120) },
+            { 2.30, M::controllerEvent (1, 7, 60) },
+            { 2.60, M::noteOff (1, 55) },
+        };
+
+        for (int step = 0; step <= 20; ++step)
+        {
+            const auto wheel = 8192 + (int) (6000.0 * std::sin ((double) step * 0.3));
+            events.push_back ({ 0.90 + step * 0.01, M::pitchWheel (1, wheel) });
+        }
+
+        for (auto& e : events)
+            e.seconds += leadInSeconds;
+
+        std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.seconds < b.seconds; });
+        return events;
+    }
+
+    // Hosts vary their block sizes; odd ones catch work that was wrongly moved to block boundaries.
+    constexpr std::array<int, 5> blockSizes { 512, 100, 1, 333, 64 };
+    constexpr int largestBlock = 512;
+
+    struct Render
+    {
+        std::uint64_t hash;
+        float peak;
+    };
+
+    Render renderPhrase (double sampleRate, int instrumentType)
+    {
+        CorvaneAudioProcessor processor;
+        processor.prepareToPlay (sampleRate, largestBlock);
+
+        auto set = [&] (const char* id, float value) { processor.getParameterForId (id)->setValueNotifyingHost (value); };
+        set ("cmb_Type", (float) instrumentType / 4.0f);
+        set ("btn_PedalBend", 1.0f);
+        set ("sld_DelayLevel", 0.5f);
+        set ("sld_DelaySpread", 0.7f);
+        set ("sld_ReverbLevel", 0.5f);
+        set ("sld_ReverbSize", 0.7f);
+
+        const auto events = phrase();
+        auto next = events.begin();
+        const auto totalSamples = (int) ((leadInSeconds + phraseSeconds) * sampleRate);
+
+        juce::AudioBuffer<float> buffer (2, largestBlock);
+        BitHash hash;
+        float peak = 0.0f;
+
+        for (int start = 0, blockIndex = 0; start < totalSamples; ++blockIndex)
+        {
+            const auto size = std::min (blockSizes[(size_t) blockIndex % blockSizes.size()], totalSamples - start);
+            juce::MidiBuffer midi;
+
+            for (; next != events.end() && (int) (next->seconds * sampleRate) < start + size; ++next)
+                midi.addEvent (next->message, (int) (next->seconds * sampleRate) - start);
+
+            buffer.setSize (2, size, false, false, true);
+            processor.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                hash.add (buffer.getReadPointer (channel), size);
+                peak = std::max (peak, buffer.getMagnitude (channel, 0, size));
+            }
+
+            start += size;
+        }
+
+        return { hash.get(), peak };
+    }
+}
+
+TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
+{
+    struct Case { double sampleRate; int instrumentType; std::uint64_t hash; };
+    const Case cases[] = {
+        { 44100.0, 0, 0x4b67f8c4675122b9ull },
+        { 44100.0, 1, 0x5ae8b48e9980b42bull },
+        { 44100.0, 2, 0x385f995b82bee8f7ull },
+        { 44100.0, 3, 0xc1b73a9bf21b6f35ull },
+        { 44100.0, 4, 0x10a4accdc0c001b4ull },
+        { 48000.0, 0, 0x539f2c2748508b70ull },
+        { 48000.0, 1, 0x39169bebfc1c2ebcull },
+        { 48000.0, 2, 0xc6c06d9d49f68529ull },
+        { 48000.0, 3, 0x48965b372b4991e4ull },
+        { 48000.0, 4, 0x1a6ca9ca955616bdull },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto render = renderPhrase (c.sampleRate, c.instrumentType);
+
+        // A silent render would hash the same before and after any change to the sound path.
+        EXPECT_GT (render.peak, 0.01f) << c.sampleRate << " Hz, type " << c.instrumentType;
+        EXPECT_EQ (BitHash::toHex (render.hash), BitHash::toHex (c.hash)) << c.sampleRate << " Hz, type " << c.instrumentType;
+    }
+}
