@@ -25,3 +25,9 @@ endif()
 
 add_library(corvane_warnings INTERFACE)
 target_compile_options(corvane_warnings INTERFACE ${CORVANE_WARNING_FLAGS})
+
+# The sound must be the same bits whatever the target machine: a compiler that fuses a * b + c
+# into one instruction (any build for a CPU with FMA) rounds once where the code rounds twice.
+if(NOT MSVC)
+    add_compile_options(-ffp-contract=off)
+endif()
