@@ -19,30 +19,6 @@ void DelayBuffer::setLength (int newLength)
     clear();
 }
 
-float DelayBuffer::read (float position) const noexcept
-{
-    const auto k = (int) position;
-    const auto f = position - (float) k;
-
-    auto r = writeIndex + k;
-    if (r >= length)
-        r -= length;
-
-    auto r1 = r + 1;
-    if (r1 >= length)
-        r1 -= length;
-
-    return f * (samples[(std::size_t) r1] - samples[(std::size_t) r]) + samples[(std::size_t) r];
-}
-
-void DelayBuffer::write (float value) noexcept
-{
-    samples[(std::size_t) writeIndex] = value;
-
-    if (++writeIndex >= length)
-        writeIndex = 0;
-}
-
 void DelayBuffer::clear() noexcept
 {
     std::fill (samples.begin(), samples.end(), 0.0f);

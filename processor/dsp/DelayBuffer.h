@@ -21,14 +21,56 @@ public:
     int getLength() const noexcept      { return length; }
     int getMaximumLength() const noexcept;
 
-    /** Interpolated read at 0 <= position <= length: position length - d gives the sample
-        written d samples ago; 0 and length both give the oldest sample. Read before write. */
-    float read (float position) const noexcept;
+    /** The buffer's storage and write position held in locals while the audio thread runs a
+        block through it, so that the compiler keeps them in registers; the position goes back
+        to the buffer when the cursor ends. Every read and write of the buffer goes through one.
+    */
+    class Cursor
+    {
+    public:
+        explicit Cursor (DelayBuffer& b) noexcept
+            : buffer (b), samples (b.samples.data()), length (b.length), writeIndex (b.writeIndex) {}
 
-    /** The sample at the write position, the one written length samples ago. */
-    float readOldest() const noexcept   { return samples[(std::size_t) writeIndex]; }
+        ~Cursor()                               { buffer.writeIndex = writeIndex; }
 
-    void write (float value) noexcept;
+        Cursor (const Cursor&) = delete;
+        Cursor& operator= (const Cursor&) = delete;
+
+        /** Interpolated read at 0 <= position <= length: position length - d gives the sample
+            written d samples ago; 0 and length both give the oldest sample. Read before write. */
+        float read (float position) const noexcept
+        {
+            const auto k = (int) position;
+            const auto f = position - (float) k;
+
+            auto r = writeIndex + k;
+            if (r >= length)
+                r -= length;
+
+            auto r1 = r + 1;
+            if (r1 >= length)
+                r1 -= length;
+
+            return f * (samples[r1] - samples[r]) + samples[r];
+        }
+
+        /** The sample at the write position, the one written length samples ago. */
+        float readOldest() const noexcept       { return samples[writeIndex]; }
+
+        void write (float value) noexcept
+        {
+            samples[writeIndex] = value;
+
+            if (++writeIndex >= length)
+                writeIndex = 0;
+        }
+
+    private:
+        DelayBuffer& buffer;
+        float* const samples;
+        const int length;
+        int writeIndex;
+    };
 
     /** Silences the buffer and rewinds it; the storage keeps its size. */
     void clear() noexcept;

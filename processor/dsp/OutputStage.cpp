@@ -11,11 +11,27 @@ OutputStage::OutputStage (float sampleRate)
 
 void OutputStage::processSample (float& left, float& right) noexcept
 {
-    gain = smoothing::smoothGain (gain, volume);
-    left *= gain;
-    right *= gain;
+    processBlock (&left, &right, 1);
+}
 
-    const auto m = std::abs ((right + left) * 0.5f);
-    peak = m > peak ? m : (peak - m) * release + m;
-    outputLevel.store (peak, std::memory_order_relaxed);
+void OutputStage::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    const auto target = volume;
+    auto smoothedGain = gain, level = peak;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothedGain = smoothing::smoothGain (smoothedGain, target);
+        const auto l = left[i] * smoothedGain;
+        const auto r = right[i] * smoothedGain;
+        left[i] = l;
+        right[i] = r;
+
+        const auto m = std::abs ((r + l) * 0.5f);
+        level = m > level ? m : (level - m) * release + m;
+    }
+
+    gain = smoothedGain;
+    peak = level;
+    outputLevel.store (level, std::memory_order_relaxed);
 }

@@ -19,6 +19,9 @@ public:
     /** Applies the smoothed volume to one stereo sample and updates the output level. */
     void processSample (float& left, float& right) noexcept;
 
+    /** processSample for a run of samples; the output level is published once, at its end. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** The peak of the output after volume, falling to 1 % in 5 s; safe on any thread. */
     float getOutputLevel() const noexcept   { return outputLevel.load (std::memory_order_relaxed); }
 

@@ -30,24 +30,47 @@ void StereoDelay::setSpread (float x) noexcept
 
 void StereoDelay::process (float x, float& outL, float& outR) noexcept
 {
-    // The line is fed the sum of two identical channels, halved: the mono input itself.
-    const auto in = (x + x) * 0.5f;
+    outL = x;
+    processBlock (&outL, &outR, 1);
+}
 
-    smoothedTime = (smoothedTime - timeTarget) * timeCoefficient + timeTarget;
-
-    // outRight still holds the previous sample's right echo, which feeds the left line.
+void StereoDelay::processBlock (float* leftChannel, float* rightChannel, int numSamples) noexcept
+{
+    DelayBuffer::Cursor leftLine (left), rightLine (right);
     const auto n = (float) left.getLength();
-    outLeft = left.read (n - n * smoothedTime);
-    left.write (outRight * feedback + in);
-
     const auto m = (float) right.getLength();
-    outRight = right.read (m - (smoothedTime * spread) * m);
-    right.write (outLeft);
 
-    level = smoothing::smoothGain (level, levelTarget);
+    // Setters never run inside a block (the processor's guard), so the targets can live in
+    // registers for its length.
+    const auto time = timeTarget, coefficient = timeCoefficient, gain = feedback, rightScale = spread, levelGoal = levelTarget;
+    auto smoothed = smoothedTime, echoLevel = level, echoLeft = outLeft, echoRight = outRight;
 
-    outL = x + level * outLeft;
-    outR = x + level * outRight;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = leftChannel[i];
+
+        // The line is fed the sum of two identical channels, halved: the mono input itself.
+        const auto in = (x + x) * 0.5f;
+
+        smoothed = (smoothed - time) * coefficient + time;
+
+        // echoRight still holds the previous sample's right echo, which feeds the left line.
+        echoLeft = leftLine.read (n - n * smoothed);
+        leftLine.write (echoRight * gain + in);
+
+        echoRight = rightLine.read (m - (smoothed * rightScale) * m);
+        rightLine.write (echoLeft);
+
+        echoLevel = smoothing::smoothGain (echoLevel, levelGoal);
+
+        leftChannel[i] = x + echoLevel * echoLeft;
+        rightChannel[i] = x + echoLevel * echoRight;
+    }
+
+    smoothedTime = smoothed;
+    level = echoLevel;
+    outLeft = echoLeft;
+    outRight = echoRight;
 }
 
 void StereoDelay::reset() noexcept

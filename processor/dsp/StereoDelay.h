@@ -30,6 +30,10 @@ public:
     /** One sample on the audio thread: the dry input plus the left and right echoes. */
     void process (float x, float& outL, float& outR) noexcept;
 
+    /** process for a run of samples on the audio thread: leftChannel holds the mono input on
+        entry, and both channels hold the outputs on return. */
+    void processBlock (float* leftChannel, float* rightChannel, int numSamples) noexcept;
+
     /** Jumps the glide to its target and empties both lines; levels and last echoes stay. */
     void reset() noexcept;
 

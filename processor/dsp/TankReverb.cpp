@@ -58,38 +58,52 @@ void TankReverb::setSize (float sizeFactor) noexcept
     resizing.exchange (false);
 }
 
-float TankReverb::allpass (DelayBuffer& buffer, float x) noexcept
+void TankReverb::process (float& left, float& right) noexcept
 {
-    const auto y = buffer.readOldest() - allpassGain * x;
-    buffer.write (allpassGain * y + x);
-    return y;
+    processBlock (&left, &right, 1);
 }
 
-void TankReverb::process (float& left, float& right) noexcept
+void TankReverb::processBlock (float* left, float* right, int numSamples) noexcept
 {
     if (resizing.load())
     {
-        left = 0.0f;
-        right = 0.0f;
+        std::fill (left, left + numSamples, 0.0f);
+        std::fill (right, right + numSamples, 0.0f);
         return;
     }
 
-    const auto x = (left + right) * 0.5f;
-    const auto d = allpass (diffuser4, allpass (diffuser3, allpass (diffuser2, allpass (diffuser1, x))));
+    DelayBuffer::Cursor d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
+    DelayBuffer::Cursor a1 (branchA1), a2 (branchA2), b1 (branchB1), b2 (branchB2);
+    DelayBuffer::Cursor delayA (tankA), delayB (tankB);
 
-    // Each branch is fed the other's oldest tank sample, so both tanks delay by their full length.
-    const auto u = tankB.readOldest() * decay + d;
-    const auto v = allpass (branchA2, allpass (branchA1, u));
-    dampStateA = dampPoleA * dampStateA + v * dampGainA;
-    tankA.write (dampStateA);
+    // Setters never run inside a block (the processor's guard), so the coefficients can live
+    // in registers for its length.
+    const auto feedback = decay, wetGain = wet;
+    const auto poleA = dampPoleA, gainA = dampGainA, poleB = dampPoleB, gainB = dampGainB;
+    auto stateA = dampStateA, stateB = dampStateB;
 
-    const auto w = tankA.readOldest() * decay + d;
-    const auto z = allpass (branchB2, allpass (branchB1, w));
-    dampStateB = z * dampGainB + dampPoleB * dampStateB;
-    tankB.write (dampStateB);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = (left[i] + right[i]) * 0.5f;
+        const auto d = allpass (d4, allpass (d3, allpass (d2, allpass (d1, x))));
 
-    left += dampStateA * wet;
-    right += dampStateB * wet;
+        // Each branch is fed the other's oldest tank sample, so both tanks delay by their full length.
+        const auto u = delayB.readOldest() * feedback + d;
+        const auto v = allpass (a2, allpass (a1, u));
+        stateA = poleA * stateA + v * gainA;
+        delayA.write (stateA);
+
+        const auto w = delayA.readOldest() * feedback + d;
+        const auto z = allpass (b2, allpass (b1, w));
+        stateB = z * gainB + poleB * stateB;
+        delayB.write (stateB);
+
+        left[i] += stateA * wetGain;
+        right[i] += stateB * wetGain;
+    }
+
+    dampStateA = stateA;
+    dampStateB = stateB;
 }
 
 void TankReverb::clear() noexcept

@@ -38,6 +38,9 @@ public:
     /** One sample on the audio thread: adds the reverberation to (left, right) in place. */
     void process (float& left, float& right) noexcept;
 
+    /** process for a run of samples on the audio thread, in place. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** Empties all ten buffers; lengths, damping states and coefficients stay. */
     void clear() noexcept;
 
@@ -62,7 +65,12 @@ private:
     static constexpr float maximumDecay = 0.85f;
 
     int lengthFor (float referenceLength, float sizeFactor) const noexcept;
-    static float allpass (DelayBuffer& buffer, float x) noexcept;
+    static float allpass (DelayBuffer::Cursor& buffer, float x) noexcept
+    {
+        const auto y = buffer.readOldest() - allpassGain * x;
+        buffer.write (allpassGain * y + x);
+        return y;
+    }
 
     std::atomic<bool> resizing { false };
     float rateScale;
