@@ -12,27 +12,65 @@ bool ChangeGate::enqueue (const Change& change) noexcept
     // The change must be visible before the wait restarts: a wait that ran out on an empty
     // queue would leave the change stranded until the next enqueue.
     const auto kept = pendingChanges.push (change);
-    countdown.store (holdSamples, std::memory_order_release);
+    waitRestarted.store (true, std::memory_order_release);
     return kept;
 }
 
-void ChangeGate::tick() noexcept
+void ChangeGate::takeRestartedWait() noexcept
 {
-    if (fadingOut == 0)
+    if (waitRestarted.load (std::memory_order_relaxed) && waitRestarted.exchange (false, std::memory_order_acquire))
+        fade.countdown = holdSamples;
+
+    fade.changesPending = ! pendingChanges.isEmpty();
+}
+
+int ChangeGate::beginChunk (int limit) noexcept
+{
+    takeRestartedWait();
+
+    // Without a fade-out under way, or a wait that can still start one, nothing runs.
+    if (fade.fadingOut == 0 && fade.countdown <= 1)
+        return limit;
+
+    auto ahead = fade;
+
+    for (int i = 0; i < limit; ++i)
     {
-        if (gain < 1.0f)
-            gain += step;
+        if (ahead.tick (step))
+            return i + 1;
+
+        ahead.countDown();
     }
-    else if (gain > 0.0f)
+
+    return limit;
+}
+
+void ChangeGate::processChunk (float* left, float* right, int numSamples) noexcept
+{
+    auto current = fade;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        gain -= step;
+        if (current.tick (step))
+        {
+            // The changes see the gate as it is at silence, and may enqueue further changes.
+            fade = current;
+            runPendingChanges();
+            takeRestartedWait();
+            current = fade;
+        }
+
+        left[i] *= current.gain;
+        right[i] *= current.gain;
+        current.countDown();
     }
-    else
-    {
-        gain = 0.0f;
-        runPendingChanges();
-        fadingOut = 0;
-    }
+
+    fade = current;
+}
+
+void ChangeGate::processSample (float& left, float& right) noexcept
+{
+    processChunk (&left, &right, beginChunk (1));
 }
 
 void ChangeGate::runPendingChanges() noexcept
@@ -40,26 +78,4 @@ void ChangeGate::runPendingChanges() noexcept
     Change change;
     while (pendingChanges.pop (change))
         change.run();
-}
-
-void ChangeGate::countDown() noexcept
-{
-    auto remaining = countdown.load (std::memory_order_acquire);
-    if (remaining <= 0)
-        return;
-
-    // A producer restarting the wait meanwhile wins: this sample's decrement is dropped.
-    if (! countdown.compare_exchange_strong (remaining, remaining - 1, std::memory_order_acq_rel))
-        return;
-
-    if (remaining - 1 == 1 && ! pendingChanges.isEmpty())
-        fadingOut = 1;
-}
-
-void ChangeGate::processSample (float& left, float& right) noexcept
-{
-    tick();
-    left *= gain;
-    right *= gain;
-    countDown();
 }

@@ -9,7 +9,11 @@
     output fades in again over 50 ms.
 
     enqueue may be called from any thread, the audio thread included, and never blocks or
-    allocates; tick and processSample run on the audio thread only, and run the changes there.
+    allocates; everything else runs on the audio thread only, and runs the changes there. The
+    audio thread works in chunks: beginChunk tells how far the sound path may render ahead
+    before the gate runs the changes, so a sound object rendered a chunk at a time still hears
+    every change from the sample after it ran. A change enqueued from another thread while a
+    chunk renders restarts the wait from the next chunk.
 */
 class ChangeGate
 {
@@ -25,29 +29,69 @@ public:
         applied once, together. Returns false only if the change could not be kept at all. */
     bool enqueue (const Change& change) noexcept;
 
-    /** One sample of the fade; at the bottom of a fade-out runs every pending change, those
-        enqueued while running included. Audio thread. */
-    void tick() noexcept;
+    /** Audio thread, before a chunk is rendered: takes in the changes enqueued so far and
+        returns how many of the next `limit` samples may be rendered before the gate processes
+        them. If the pending changes run among them, they run in the last one. */
+    int beginChunk (int limit) noexcept;
+
+    /** Audio thread: the gate for the samples of the chunk that beginChunk allowed, in place.
+        Per sample: tick (which runs the changes at the bottom of a fade-out), apply the gain,
+        count the wait down and start the fade-out when it has run out with changes pending. */
+    void processChunk (float* left, float* right, int numSamples) noexcept;
+
+    /** One sample: a chunk of one. */
+    void processSample (float& left, float& right) noexcept;
 
     /** The gain of the current sample, as the last tick left it. */
-    float getGain() const noexcept     { return gain; }
-
-    /** Counts the wait down and starts the fade-out when it has run out with changes pending.
-        Audio thread, after the gain of the sample has been applied. */
-    void countDown() noexcept;
-
-    /** The whole per-sample step: tick, apply the gain to both channels, count down. */
-    void processSample (float& left, float& right) noexcept;
+    float getGain() const noexcept     { return fade.gain; }
 
 private:
     static constexpr float fadeSeconds = 0.05f;
 
+    /** Everything that decides the gain from one sample to the next. */
+    struct Fade
+    {
+        float gain = 1.0f;
+        int fadingOut = 0;
+        int countdown = 0;
+        bool changesPending = false;
+
+        /** One sample of the fade; true when the pending changes must run now, at silence. */
+        bool tick (float step) noexcept
+        {
+            if (fadingOut == 0)
+            {
+                if (gain < 1.0f)
+                    gain += step;
+            }
+            else if (gain > 0.0f)
+            {
+                gain -= step;
+            }
+            else
+            {
+                gain = 0.0f;
+                fadingOut = 0;
+                return true;
+            }
+
+            return false;
+        }
+
+        /** After the sample's gain has been applied. */
+        void countDown() noexcept
+        {
+            if (countdown > 0 && --countdown == 1 && changesPending)
+                fadingOut = 1;
+        }
+    };
+
+    void takeRestartedWait() noexcept;
     void runPendingChanges() noexcept;
 
     ChangeQueue pendingChanges;
-    float gain = 1.0f;
+    Fade fade;
     float step;
-    int fadingOut = 0;
-    std::atomic<int> countdown { 0 };
     int holdSamples;
+    std::atomic<bool> waitRestarted { false };
 };
