@@ -165,57 +165,67 @@ void TrumpetEngine::setTuning (float tuningHz) noexcept
 //==============================================================================
 float TrumpetEngine::renderSample() noexcept
 {
-    if (! pedalEnvelope.isIdle())
-        setPitchBend (0.5f * pedalEnvelope.tick());
+    float sample;
+    renderBlock (&sample, 1);
+    return sample;
+}
 
-    const auto lfo = vibratoLfo.step();
-    const auto vib = lfo * (controllerVibratoDepth + autoVibratoDepth) + vibratoCentre;
-
-    const auto freq = autoBendActive ? bendSmoother.step (targetFrequency)
-                                     : glideSmoother.step (targetFrequency);
-
-    const auto laggedAftertouch = aftertouchSmoother.step (aftertouch);
-    pressure = fixedOnePole (pressure, laggedAftertouch + expression);
-
-    const auto swell = swellEnvelope.tick();
-    const auto breathDrive = breathEnvelope.tick();
-    const auto drive = (swell + breathDrive) * pressure * vib;
-
-    const auto noise = nextNoise();
-    const auto colouredNoise = noiseFilter.process (noiseComb.process (noise));
-    const auto breath = noiseEnvelope.tick() * colouredNoise;
-
-    lipOscillator.setPhaseIncrement (freq * bendFactor * vib * twoPi * lipOscillator.getInverseSampleRate());
-    const auto lip = lipOscillator.step();
-
-    delayMix = fixedOnePole (delayMix, delayMixTarget);
-
-    const auto excitation = lip * drive + breath;
-    const auto delayed = excitationDelay.writeThenRead (excitation);
-
-    const auto shape = shapeEnvelope.tick();
-    const auto shaperInput = (shapeEnvelope.getValue() * 0.5f + 1.0f) * excitation + shape * delayMix * delayed;
-
-    auto y = waveShaper.process (shaperInput);
-
-    if (shrillTimbre)
-        y = WaveShaper::softClip (y);
-
-    // Both factors are odd in the lip oscillation, so their product keeps its even
-    // harmonics: the sound's fundamental is twice the lip frequency.
-    const auto sum = y + excitation;
-    const auto product = (shaperFilter.process (sum) - sum) * y;
-
-    resonator.process (product);
-    const auto out = resonatorMix * breathEnvelope.getValue() * resonator.getLastOutput() + product;
-
-    if (autoVibratoEnabled)
+void TrumpetEngine::renderBlock (float* output, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
     {
-        autoVibratoSmooth = fixedOnePole (autoVibratoSmooth, vibratoOnsetDelay.writeThenRead (autoVibratoTarget));
-        autoVibratoDepth = autoVibratoSmooth;
-    }
+        if (! pedalEnvelope.isIdle())
+            setPitchBend (0.5f * pedalEnvelope.tick());
 
-    return (out - outputFilter.process (out)) * outputGain;
+        const auto lfo = vibratoLfo.step();
+        const auto vib = lfo * (controllerVibratoDepth + autoVibratoDepth) + vibratoCentre;
+
+        const auto freq = autoBendActive ? bendSmoother.step (targetFrequency)
+                                         : glideSmoother.step (targetFrequency);
+
+        const auto laggedAftertouch = aftertouchSmoother.step (aftertouch);
+        pressure = fixedOnePole (pressure, laggedAftertouch + expression);
+
+        const auto swell = swellEnvelope.tick();
+        const auto breathDrive = breathEnvelope.tick();
+        const auto drive = (swell + breathDrive) * pressure * vib;
+
+        const auto noise = nextNoise();
+        const auto colouredNoise = noiseFilter.process (noiseComb.process (noise));
+        const auto breath = noiseEnvelope.tick() * colouredNoise;
+
+        lipOscillator.setPhaseIncrement (freq * bendFactor * vib * twoPi * lipOscillator.getInverseSampleRate());
+        const auto lip = lipOscillator.step();
+
+        delayMix = fixedOnePole (delayMix, delayMixTarget);
+
+        const auto excitation = lip * drive + breath;
+        const auto delayed = excitationDelay.writeThenRead (excitation);
+
+        const auto shape = shapeEnvelope.tick();
+        const auto shaperInput = (shapeEnvelope.getValue() * 0.5f + 1.0f) * excitation + shape * delayMix * delayed;
+
+        auto y = waveShaper.process (shaperInput);
+
+        if (shrillTimbre)
+            y = WaveShaper::softClip (y);
+
+        // Both factors are odd in the lip oscillation, so their product keeps its even
+        // harmonics: the sound's fundamental is twice the lip frequency.
+        const auto sum = y + excitation;
+        const auto product = (shaperFilter.process (sum) - sum) * y;
+
+        resonator.process (product);
+        const auto out = resonatorMix * breathEnvelope.getValue() * resonator.getLastOutput() + product;
+
+        if (autoVibratoEnabled)
+        {
+            autoVibratoSmooth = fixedOnePole (autoVibratoSmooth, vibratoOnsetDelay.writeThenRead (autoVibratoTarget));
+            autoVibratoDepth = autoVibratoSmooth;
+        }
+
+        output[i] = (out - outputFilter.process (out)) * outputGain;
+    }
 }
 
 float TrumpetEngine::nextNoise() noexcept

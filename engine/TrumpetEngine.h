@@ -33,6 +33,9 @@ public:
     /** Returns the next mono output sample; call exactly once per sample at the engine's rate. */
     float renderSample() noexcept;
 
+    /** renderSample for each of numSamples samples, into output. Audio thread. */
+    void renderBlock (float* output, int numSamples) noexcept;
+
     //==============================================================================
     void noteOn (int note, int velocity) noexcept;
     void noteOff (int note) noexcept;

@@ -177,11 +177,13 @@ bool CorvaneAudioProcessor::isRenderingOnThisThread() const noexcept
 void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
-
-    if (! buffer.hasBeenCleared())
-        buffer.clear();
-
     const AudioThreadGuard::TryScope guard (soundGuard);
+
+    // Input audio is discarded. The two channels the sound path renders are overwritten anyway.
+    const auto firstSilentChannel = guard.isLocked() && buffer.getNumChannels() >= 2 ? 2 : 0;
+
+    for (int channel = firstSilentChannel; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
 
     if (! guard.isLocked())
     {
@@ -214,19 +216,31 @@ void CorvaneAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer)
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
+    auto& voice = *engine;
+    auto& delay = *stereoDelay;
+    auto& room = *reverb;
+    auto& output = *outputStage;
+    auto& gate = *changeGate;
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    // Each object renders a chunk before the next one takes it, which keeps its state in
+    // registers. A chunk ends where the gate runs deferred changes, so the engine hears them
+    // from the next sample on, exactly as if everything ran sample by sample.
+    for (int start = 0, numSamples = buffer.getNumSamples(); start < numSamples;)
     {
-        float l = 0.0f, r = 0.0f;
-        stereoDelay->process (engine->renderSample(), l, r);
-        reverb->process (l, r);
-        outputStage->processSample (l, r);
-        changeGate->processSample (l, r);
-        left[i] = l;
-        right[i] = r;
+        const auto count = gate.beginChunk (numSamples - start);
+        auto* l = left + start;
+        auto* r = right + start;
+
+        voice.renderBlock (l, count);
+        delay.processBlock (l, r, count);
+        room.processBlock (l, r, count);
+        output.processBlock (l, r, count);
+        gate.processChunk (l, r, count);
+
+        start += count;
     }
 
-    outputLevel.store (outputStage->getOutputLevel(), std::memory_order_relaxed);
+    outputLevel.store (output.getOutputLevel(), std::memory_order_relaxed);
 }
 
 //==============================================================================
