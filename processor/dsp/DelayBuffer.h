@@ -72,6 +72,26 @@ public:
         int writeIndex;
     };
 
+    /** A stretch of the buffer from the write position up to its end, where the position
+        does not wrap: the audio thread walks it with a plain index (entry i is both the oldest
+        sample and the place to write, i samples on) and then calls advance. */
+    float* getWritePointer() noexcept               { return samples.data() + writeIndex; }
+    int getSamplesBeforeWrap() const noexcept       { return length - writeIndex; }
+
+    /** The oldest sample once the current one has been written: the entry after the write
+        position, wrapped. Its stretch ends one entry earlier than the write position's. */
+    float* getNextPointer() noexcept                { return samples.data() + (writeIndex + 1 < length ? writeIndex + 1 : 0); }
+    int getSamplesBeforeNextWraps() const noexcept  { return writeIndex + 1 < length ? length - writeIndex - 1 : length; }
+
+    /** Moves the write position on by at most getSamplesBeforeWrap samples. */
+    void advance (int numSamples) noexcept
+    {
+        writeIndex += numSamples;
+
+        if (writeIndex >= length)
+            writeIndex = 0;
+    }
+
     /** Silences the buffer and rewinds it; the storage keeps its size. */
     void clear() noexcept;
 

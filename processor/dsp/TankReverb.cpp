@@ -72,9 +72,38 @@ void TankReverb::processBlock (float* left, float* right, int numSamples) noexce
         return;
     }
 
-    DelayBuffer::Cursor d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
-    DelayBuffer::Cursor a1 (branchA1), a2 (branchA2), b1 (branchB1), b2 (branchB2);
-    DelayBuffer::Cursor delayA (tankA), delayB (tankB);
+    // In runs where no buffer wraps, every buffer is walked with one shared index.
+    for (int done = 0; done < numSamples;)
+    {
+        const auto run = std::min (numSamples - done, samplesBeforeAnyWrap());
+        processRun (left + done, right + done, run);
+        done += run;
+    }
+}
+
+int TankReverb::samplesBeforeAnyWrap() noexcept
+{
+    auto samples = tankA.getSamplesBeforeNextWraps();
+
+    for (const auto& row : bufferRows)
+        samples = std::min (samples, (this->*row.buffer).getSamplesBeforeWrap());
+
+    return samples;
+}
+
+void TankReverb::processRun (float* left, float* right, int numSamples) noexcept
+{
+    auto* const d1 = diffuser1.getWritePointer();
+    auto* const d2 = diffuser2.getWritePointer();
+    auto* const d3 = diffuser3.getWritePointer();
+    auto* const d4 = diffuser4.getWritePointer();
+    auto* const a1 = branchA1.getWritePointer();
+    auto* const a2 = branchA2.getWritePointer();
+    auto* const b1 = branchB1.getWritePointer();
+    auto* const b2 = branchB2.getWritePointer();
+    auto* const delayA = tankA.getWritePointer();
+    auto* const delayB = tankB.getWritePointer();
+    auto* const oldestA = tankA.getNextPointer();
 
     // Setters never run inside a block (the processor's guard), so the coefficients can live
     // in registers for its length.
@@ -85,18 +114,19 @@ void TankReverb::processBlock (float* left, float* right, int numSamples) noexce
     for (int i = 0; i < numSamples; ++i)
     {
         const auto x = (left[i] + right[i]) * 0.5f;
-        const auto d = allpass (d4, allpass (d3, allpass (d2, allpass (d1, x))));
+        const auto d = allpass (d4, i, allpass (d3, i, allpass (d2, i, allpass (d1, i, x))));
 
-        // Each branch is fed the other's oldest tank sample, so both tanks delay by their full length.
-        const auto u = delayB.readOldest() * feedback + d;
-        const auto v = allpass (a2, allpass (a1, u));
+        // Each branch is fed the other's oldest tank sample, so both tanks delay by their full
+        // length: tankB before it is written, tankA after (the entry past its write position).
+        const auto u = delayB[i] * feedback + d;
+        const auto v = allpass (a2, i, allpass (a1, i, u));
         stateA = poleA * stateA + v * gainA;
-        delayA.write (stateA);
+        delayA[i] = stateA;
 
-        const auto w = delayA.readOldest() * feedback + d;
-        const auto z = allpass (b2, allpass (b1, w));
+        const auto w = oldestA[i] * feedback + d;
+        const auto z = allpass (b2, i, allpass (b1, i, w));
         stateB = z * gainB + poleB * stateB;
-        delayB.write (stateB);
+        delayB[i] = stateB;
 
         left[i] += stateA * wetGain;
         right[i] += stateB * wetGain;
@@ -104,6 +134,9 @@ void TankReverb::processBlock (float* left, float* right, int numSamples) noexce
 
     dampStateA = stateA;
     dampStateB = stateB;
+
+    for (const auto& row : bufferRows)
+        (this->*row.buffer).advance (numSamples);
 }
 
 void TankReverb::clear() noexcept

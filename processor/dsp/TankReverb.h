@@ -65,12 +65,16 @@ private:
     static constexpr float maximumDecay = 0.85f;
 
     int lengthFor (float referenceLength, float sizeFactor) const noexcept;
-    static float allpass (DelayBuffer::Cursor& buffer, float x) noexcept
+    /** Allpass step on entry i of a stretch of a buffer that does not wrap. */
+    static float allpass (float* line, int i, float x) noexcept
     {
-        const auto y = buffer.readOldest() - allpassGain * x;
-        buffer.write (allpassGain * y + x);
+        const auto y = line[i] - allpassGain * x;
+        line[i] = allpassGain * y + x;
         return y;
     }
+
+    int samplesBeforeAnyWrap() noexcept;
+    void processRun (float* left, float* right, int numSamples) noexcept;
 
     std::atomic<bool> resizing { false };
     float rateScale;
