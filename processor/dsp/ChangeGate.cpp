@@ -47,6 +47,20 @@ int ChangeGate::beginChunk (int limit) noexcept
 
 void ChangeGate::processChunk (float* left, float* right, int numSamples) noexcept
 {
+    if (fade.fadingOut == 0 && fade.countdown == 0 && fade.gain >= 1.0f)
+    {
+        // Open with no wait running: the gain stays where the fade-in left it, at 1 or a hair above.
+        const auto gain = fade.gain;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+
+        return;
+    }
+
     auto current = fade;
 
     for (int i = 0; i < numSamples; ++i)
