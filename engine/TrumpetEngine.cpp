@@ -82,7 +82,6 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
     pedalEnvelope.setTimes (0.08f, 0.002f, 1.0f, 0.1f);
     setNoteDuration (0.0f);
 
-    vibratoOnsetDelay.setLength ((int) sampleRate);
     noiseComb.setLoop (0.977f, 0.5f, 0.5f);
 
     setInstrumentType (0);

@@ -4,6 +4,7 @@
 #include "engine/DelayLine.h"
 #include "engine/Envelope.h"
 #include "engine/LagSmoother.h"
+#include "engine/OnsetDelay.h"
 #include "engine/RandomSource.h"
 #include "engine/ResonantLowpass.h"
 #include "engine/SineOscillator.h"
@@ -113,7 +114,7 @@ public:
     const Envelope& getShapeEnvelope() const noexcept       { return shapeEnvelope; }
     const Envelope& getPedalEnvelope() const noexcept       { return pedalEnvelope; }
     const DelayLine& getExcitationDelay() const noexcept    { return excitationDelay; }
-    const DelayLine& getVibratoOnsetDelay() const noexcept  { return vibratoOnsetDelay; }
+    const OnsetDelay& getVibratoOnsetDelay() const noexcept { return vibratoOnsetDelay; }
     const DampedDelayLine& getResonator() const noexcept    { return resonator; }
     const DampedDelayLine& getNoiseComb() const noexcept    { return noiseComb; }
     const ResonantLowpass& getNoiseFilter() const noexcept  { return noiseFilter; }
@@ -167,7 +168,8 @@ private:
     Envelope breathEnvelope, swellEnvelope, noiseEnvelope, shapeEnvelope, pedalEnvelope;
     LagSmoother bendSmoother, aftertouchSmoother, glideSmoother;
     ResonantLowpass noiseFilter, shaperFilter, outputFilter;
-    DelayLine excitationDelay, vibratoOnsetDelay;
+    DelayLine excitationDelay;
+    OnsetDelay vibratoOnsetDelay;
     DampedDelayLine resonator, noiseComb;
     WaveShaper waveShaper;
     RandomSource random;

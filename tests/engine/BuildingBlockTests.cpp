@@ -2,6 +2,7 @@
 #include "engine/DelayLine.h"
 #include "engine/Envelope.h"
 #include "engine/LagSmoother.h"
+#include "engine/OnsetDelay.h"
 #include "engine/RandomSource.h"
 #include "engine/ResonantLowpass.h"
 #include "engine/SineOscillator.h"
@@ -236,6 +237,30 @@ TEST (DelayLine, ClearZeroesAndRewinds)
 
     for (int n = 0; n < 8; ++n)
         EXPECT_EQ (delay.writeThenRead (0.0f), 0.0f);
+}
+
+TEST (OnsetDelay, AnswersExactlyAsADelayLineFedTheSameValue)
+{
+    // Clears in the middle of the first lap, right after a wrap and much later.
+    for (const int length : { 0, 1, 2, 7, 100 })
+    {
+        DelayLine line (length);
+        line.setLength (length);
+        OnsetDelay onset (length);
+
+        for (int n = 0; n < 400; ++n)
+        {
+            if (n == 3 || n == length + 1 || n == 250)
+            {
+                line.clear();
+                onset.clear();
+            }
+
+            ASSERT_EQ (onset.writeThenRead (0.015f), line.writeThenRead (0.015f)) << "length " << length << ", call " << n;
+        }
+
+        EXPECT_EQ (onset.getLength(), line.getLength());
+    }
 }
 
 TEST (DampedDelayLine, EchoesAfterItsLengthWithDampedFeedback)
