@@ -31,6 +31,16 @@ namespace
         return onePoleGain * input + onePolePole * state;
     }
 
+    /** A chaotic map instead of a random generator: one multiplication per sample, and the
+        state stays between 19 and 20, so its square lies between 361 and 400. Returns -1 ... 1. */
+    float chaoticNoise (double& state) noexcept
+    {
+        const double square = state * state;
+        const double fraction = square - (double) (long long) square;
+        state = fraction + 19.0;
+        return (float) (2.0 * (fraction - 0.5));
+    }
+
     /** Bend ranges are stored so that a wheel value of 0.5 gives exactly the range. */
     float bendRangeFromSemitones (int semitones) noexcept
     {
@@ -189,7 +199,7 @@ void TrumpetEngine::renderBlock (float* output, int numSamples) noexcept
         const auto breathDrive = breathEnvelope.tick();
         const auto drive = (swell + breathDrive) * pressure * vib;
 
-        const auto noise = nextNoise();
+        const auto noise = chaoticNoise (chaosState) * breathNoiseLevel;
         const auto colouredNoise = noiseFilter.process (noiseComb.process (noise));
         const auto breath = noiseEnvelope.tick() * colouredNoise;
 
@@ -225,16 +235,6 @@ void TrumpetEngine::renderBlock (float* output, int numSamples) noexcept
 
         output[i] = (out - outputFilter.process (out)) * outputGain;
     }
-}
-
-float TrumpetEngine::nextNoise() noexcept
-{
-    // A chaotic map instead of a random generator: one multiplication per sample, and the
-    // state stays between 19 and 20, so its square lies between 361 and 400.
-    const double square = chaosState * chaosState;
-    const double fraction = square - (double) (long long) square;
-    chaosState = fraction + 19.0;
-    return (float) (2.0 * (fraction - 0.5)) * breathNoiseLevel;
 }
 
 //==============================================================================

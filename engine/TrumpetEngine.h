@@ -128,7 +128,6 @@ private:
     void restartVibrato() noexcept;
     float randomUnit() noexcept;
     float randomBetween (float low, float high) noexcept;
-    float nextNoise() noexcept;
 
     float sampleRate;
     float rateRatio;
