@@ -47,18 +47,17 @@ namespace
         OutputStage output (sampleRate);
         configure (delay, reverb, output);
         const auto input = makeInput();
+        std::vector<float> left ((std::size_t) blockSize), right ((std::size_t) blockSize);
 
+        // Block by block, as the processor drives them.
         for (auto _ : state)
         {
-            for (const auto x : input)
-            {
-                float l = 0.0f, r = 0.0f;
-                delay.process (x, l, r);
-                reverb.process (l, r);
-                output.processSample (l, r);
-                benchmark::DoNotOptimize (l);
-                benchmark::DoNotOptimize (r);
-            }
+            left = input;
+            delay.processBlock (left.data(), right.data(), blockSize);
+            reverb.processBlock (left.data(), right.data(), blockSize);
+            output.processBlock (left.data(), right.data(), blockSize);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::DoNotOptimize (right.data());
         }
         BenchmarkSupport::countSamples (state, blockSize);
     }
@@ -70,16 +69,15 @@ namespace
         reverb.setDecay (0.6f);
         reverb.setDamping (0.4f);
         const auto input = makeInput();
+        std::vector<float> left ((std::size_t) blockSize), right ((std::size_t) blockSize);
 
         for (auto _ : state)
         {
-            for (const auto x : input)
-            {
-                float l = x, r = x;
-                reverb.process (l, r);
-                benchmark::DoNotOptimize (l);
-                benchmark::DoNotOptimize (r);
-            }
+            left = input;
+            right = input;
+            reverb.processBlock (left.data(), right.data(), blockSize);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::DoNotOptimize (right.data());
         }
         BenchmarkSupport::countSamples (state, blockSize);
     }
