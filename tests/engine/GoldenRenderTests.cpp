@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/TrumpetEngine.h"
-#include "support/BitHash.h"
+#include "support/GoldenRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,13 +54,7 @@ namespace
 
     constexpr double phraseSeconds = 2.6;
 
-    struct Render
-    {
-        std::uint64_t hash;
-        float peak;
-    };
-
-    Render renderPhrase (float sampleRate, int instrumentType)
+    GoldenRender renderPhrase (float sampleRate, int instrumentType)
     {
         TrumpetEngine engine (sampleRate, 440.0f);
         engine.setInstrumentType (instrumentType);
@@ -86,26 +80,16 @@ namespace
 
 TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
-    struct Case { float sampleRate; int instrumentType; std::uint64_t hash; };
-    const Case cases[] = {
-        { 44100.0f, 0, 0x5d9223b7c00cb246ull },
-        { 44100.0f, 1, 0xf9f725436a0541adull },
-        { 44100.0f, 2, 0x3e2f1c6e681b91c6ull },
-        { 44100.0f, 3, 0x510b1aa7c812c2a0ull },
-        { 44100.0f, 4, 0x2e3b42fde91ad89cull },
-        { 48000.0f, 0, 0xd3b03a68f12b95e6ull },
-        { 48000.0f, 1, 0x28ef9907a8a20b00ull },
-        { 48000.0f, 2, 0x10604915148fc82cull },
-        { 48000.0f, 3, 0x906d9f860cb389efull },
-        { 48000.0f, 4, 0xd9e5d8063d3e8dacull },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto render = renderPhrase (c.sampleRate, c.instrumentType);
-
-        // A silent render would hash the same before and after any change to the voice.
-        EXPECT_GT (render.peak, 0.01f) << c.sampleRate << " Hz, type " << c.instrumentType;
-        EXPECT_EQ (BitHash::toHex (render.hash), BitHash::toHex (c.hash)) << c.sampleRate << " Hz, type " << c.instrumentType;
-    }
+    expectRecordedRenders ({
+        { 44100.0, 0, 0x5d9223b7c00cb246ull },
+        { 44100.0, 1, 0xf9f725436a0541adull },
+        { 44100.0, 2, 0x3e2f1c6e681b91c6ull },
+        { 44100.0, 3, 0x510b1aa7c812c2a0ull },
+        { 44100.0, 4, 0x2e3b42fde91ad89cull },
+        { 48000.0, 0, 0xd3b03a68f12b95e6ull },
+        { 48000.0, 1, 0x28ef9907a8a20b00ull },
+        { 48000.0, 2, 0x10604915148fc82cull },
+        { 48000.0, 3, 0x906d9f860cb389efull },
+        { 48000.0, 4, 0xd9e5d8063d3e8dacull },
+    }, [] (double rate, int type) { return renderPhrase ((float) rate, type); });
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CorvaneAudioProcessor.h"
-#include "support/BitHash.h"
+#include "support/GoldenRender.h"
 
 #include <algorithm>
 #include <array>
@@ -71,13 +71,7 @@ namespace
     constexpr std::array<int, 5> blockSizes { 512, 100, 1, 333, 64 };
     constexpr int largestBlock = 512;
 
-    struct Render
-    {
-        std::uint64_t hash;
-        float peak;
-    };
-
-    Render renderPhrase (double sampleRate, int instrumentType)
+    GoldenRender renderPhrase (double sampleRate, int instrumentType)
     {
         CorvaneAudioProcessor processor;
         processor.prepareToPlay (sampleRate, largestBlock);
@@ -124,8 +118,7 @@ namespace
 
 TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
-    struct Case { double sampleRate; int instrumentType; std::uint64_t hash; };
-    const Case cases[] = {
+    expectRecordedRenders ({
         { 44100.0, 0, 0x4b67f8c4675122b9ull },
         { 44100.0, 1, 0x5ae8b48e9980b42bull },
         { 44100.0, 2, 0x385f995b82bee8f7ull },
@@ -136,14 +129,5 @@ TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
         { 48000.0, 2, 0xc6c06d9d49f68529ull },
         { 48000.0, 3, 0x48965b372b4991e4ull },
         { 48000.0, 4, 0x1a6ca9ca955616bdull },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto render = renderPhrase (c.sampleRate, c.instrumentType);
-
-        // A silent render would hash the same before and after any change to the sound path.
-        EXPECT_GT (render.peak, 0.01f) << c.sampleRate << " Hz, type " << c.instrumentType;
-        EXPECT_EQ (BitHash::toHex (render.hash), BitHash::toHex (c.hash)) << c.sampleRate << " Hz, type " << c.instrumentType;
-    }
+    }, renderPhrase);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
 #include <sstream>
+#include <initializer_list>
 #include <string>
 
 /** FNV-1a (64 bits) over the raw bytes of float samples: the golden-render tests compare a
@@ -39,3 +42,33 @@ private:
     static constexpr std::uint64_t prime = 0x100000001b3ull;
     std::uint64_t value = 0xcbf29ce484222325ull;
 };
+
+/** What a golden-render test keeps of one render: the hash of its bits, and its peak to show
+    it is not silent (silence would hash the same before and after any change). */
+struct GoldenRender
+{
+    std::uint64_t hash;
+    float peak;
+};
+
+/** One recorded render: the rate, the instrument type and the hash recorded for them. */
+struct GoldenCase
+{
+    double sampleRate;
+    int instrumentType;
+    std::uint64_t hash;
+};
+
+/** Renders every case with render (sampleRate, instrumentType) and compares it to the record;
+    a failing case prints the hash to record when a change is meant to alter the sound. */
+template <typename Render>
+void expectRecordedRenders (std::initializer_list<GoldenCase> cases, Render&& render)
+{
+    for (const auto& c : cases)
+    {
+        const GoldenRender result = render (c.sampleRate, c.instrumentType);
+
+        EXPECT_GT (result.peak, 0.01f) << c.sampleRate << " Hz, type " << c.instrumentType;
+        EXPECT_EQ (BitHash::toHex (result.hash), BitHash::toHex (c.hash)) << c.sampleRate << " Hz, type " << c.instrumentType;
+    }
+}
