@@ -2,6 +2,7 @@
 
 #include "processor/dsp/ChangeGate.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -128,6 +129,42 @@ TEST (ChangeGate, ChangesEnqueuedWhileRunningAlsoRun)
     run (gate, idle, 2 * holdSamples + 2);
 
     EXPECT_EQ (chain.values, (std::vector<float> { 0.0f, 1.0f, 2.0f, 3.0f }));
+}
+
+TEST (ChangeGate, ChunksEndOnTheSampleWhereChangesRunAndMatchSampleBySample)
+{
+    // Reference: the same change, sample by sample.
+    ChangeGate single (rate);
+    Recorder singleRecorder (single);
+    single.enqueue (singleRecorder.change (1.0f));
+    const auto expected = run (single, singleRecorder, 3 * holdSamples);
+    ASSERT_EQ (singleRecorder.samples.size(), 1u);
+
+    for (const int chunkLimit : { 1, 64, 1000, holdSamples, 3 * holdSamples })
+    {
+        ChangeGate gate (rate);
+        Recorder recorder (gate);
+        gate.enqueue (recorder.change (1.0f));
+
+        std::vector<float> left ((std::size_t) (3 * holdSamples), 1.0f), right = left;
+        std::vector<int> chunkEnds;
+
+        for (int start = 0; start < 3 * holdSamples;)
+        {
+            const auto count = gate.beginChunk (std::min (chunkLimit, 3 * holdSamples - start));
+            ASSERT_GE (count, 1);
+
+            // The recorder notes the chunk's last sample: a change may only run there.
+            recorder.sample = start + count - 1;
+            gate.processChunk (left.data() + start, right.data() + start, count);
+            start += count;
+            chunkEnds.push_back (start - 1);
+        }
+
+        EXPECT_EQ (left, expected) << "chunks of up to " << chunkLimit;
+        EXPECT_EQ (right, expected) << "chunks of up to " << chunkLimit;
+        EXPECT_EQ (recorder.samples, singleRecorder.samples) << "chunks of up to " << chunkLimit;
+    }
 }
 
 TEST (ChangeGate, FullQueueCoalescesButKeepsTheFinalValueOfEachKind)
