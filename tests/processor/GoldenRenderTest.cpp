@@ -76,6 +76,10 @@ namespace
         CorvaneAudioProcessor processor;
         processor.prepareToPlay (sampleRate, largestBlock);
 
+        // Every value from the table, whatever program the processor started with.
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
         auto set = [&] (const char* id, float value) { processor.getParameterForId (id)->setValueNotifyingHost (value); };
         set ("cmb_Type", (float) instrumentType / 4.0f);
         set ("btn_PedalBend", 1.0f);
