@@ -162,8 +162,11 @@ void ZelHtmlTextEdit::clear (bool resetStyle)
 
 void ZelHtmlTextEdit::setHtml (const juce::String& html)
 {
+    // Keeping the caret in view would lay the text out once more for every insertion.
+    textView.setScrollToShowCursor (false);
     reader.read (html, *this);
     flushPendingText();
+    textView.setScrollToShowCursor (true);
     textHeight = textView.getTextHeight();
 
     if (isMobileStyle())
