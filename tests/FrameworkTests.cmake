@@ -34,3 +34,5 @@ if(TARGET host_tests)
         CORVANE_VST2_PATH="$<TARGET_FILE:Corvane_VST>"
         CORVANE_LV2_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
 endif()
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/RenderTests.cmake)
