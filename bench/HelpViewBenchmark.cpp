@@ -54,6 +54,8 @@ namespace
         }
     }
 
+    /** Keeps each benchmark's CPU time per render: wall-clock time on a shared machine says more
+        about the neighbours than about the viewer. */
     class MillisecondsReporter : public benchmark::ConsoleReporter
     {
     public:
@@ -62,7 +64,7 @@ namespace
             ConsoleReporter::ReportRuns (runs);
 
             for (const auto& run : runs)
-                milliseconds[run.run_name.function_name] = run.real_accumulated_time * 1.0e3 / (double) run.iterations;
+                milliseconds[run.run_name.function_name] = run.cpu_accumulated_time * 1.0e3 / (double) run.iterations;
         }
 
         std::map<std::string, double> milliseconds;
@@ -84,7 +86,7 @@ int main (int argc, char** argv)
     const auto& ms = reporter.milliseconds;
 
     if (ms.count ("helpViewManual") != 0 && ms.count ("plainTextEditor") != 0)
-        std::printf ("\nhelp manual: %.1f ms, the same text in one style: %.1f ms, ratio: %.1f\n",
+        std::printf ("\nhelp manual: %.1f ms CPU, the same text in one style: %.1f ms, ratio: %.1f\n",
                      ms.at ("helpViewManual"), ms.at ("plainTextEditor"), ms.at ("helpViewManual") / ms.at ("plainTextEditor"));
 
     return 0;

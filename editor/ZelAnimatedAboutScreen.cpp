@@ -1,6 +1,7 @@
 #include "editor/ZelAnimatedAboutScreen.h"
 
 #include "editor/Emblem.h"
+#include "widgets/WidgetAnimations.h"
 
 #include <cmath>
 
@@ -67,7 +68,7 @@ void ZelAnimatedAboutScreen::showOver (juce::Component& editor)
 
     toFront (false);
     startTimer (frameIntervalMs);
-    juce::Desktop::getInstance().getAnimator().fadeIn (this, fadeTimeMs);
+    WidgetAnimations::fadeIn (*this, fadeTimeMs);
 }
 
 void ZelAnimatedAboutScreen::timerCallback()
@@ -116,7 +117,6 @@ void ZelAnimatedAboutScreen::paint (juce::Graphics& g)
 void ZelAnimatedAboutScreen::mouseDown (const juce::MouseEvent&)
 {
     stopTimer();
-    auto& animator = juce::Desktop::getInstance().getAnimator();
-    animator.cancelAnimation (this, false);
-    animator.fadeOut (this, fadeTimeMs);
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (this, false);
+    WidgetAnimations::fadeOut (*this, fadeTimeMs);
 }

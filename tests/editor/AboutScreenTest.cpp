@@ -2,6 +2,7 @@
 
 #include "editor/ZelAnimatedAboutScreen.h"
 #include "tests/editor/MouseClicks.h"
+#include "widgets/WidgetAnimations.h"
 
 namespace
 {
@@ -31,7 +32,8 @@ TEST_F (AboutScreen, CoversTheWholeWindowAndFadesIn)
     EXPECT_EQ (about.getBounds(), window.getLocalBounds());
     EXPECT_EQ (window.getChildren().getLast(), &about) << "in front of everything else";
     EXPECT_TRUE (about.isVisible());
-    EXPECT_TRUE (juce::Desktop::getInstance().getAnimator().isAnimating (&about));
+    EXPECT_TRUE (WidgetAnimations::isMoving (about));
+    EXPECT_LT (about.getAlpha(), 1.0f);
 }
 
 TEST_F (AboutScreen, NamesTheProductMakerLicenceAndVersion)
