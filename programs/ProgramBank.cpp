@@ -266,8 +266,9 @@ int ProgramBank::writeProgram (const juce::String& name)
     if (isNewProgram)
     {
         // Another instance may have added programs since this one last read the file.
+        const auto newId = juce::jmax (nextFreeProgramId(), largestIdInFile (*root) + 1);
         programElement = root->createNewChildElement (programTag);
-        programElement->setAttribute (idAttribute, juce::jmax (nextFreeProgramId(), largestIdInFile (*root) + 1));
+        programElement->setAttribute (idAttribute, newId);
         programElement->setAttribute (nameAttribute, name);
         programElement->setAttribute (descriptionAttribute, juce::String());
         programElement->setAttribute (favoriteAttribute, 0);
