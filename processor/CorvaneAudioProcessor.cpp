@@ -495,10 +495,13 @@ void CorvaneAudioProcessor::setCurrentProgram (int index)
     // The old program's tail must not ring on into the new sound.
     withSoundObjects ([this] { silenceSoundObjects(); });
 
+    programBank->loadProgram (index);
+
+    // Only once the values have changed: a VST3 host re-reads every parameter and the current
+    // program when it hears of it, and would otherwise keep showing the old program.
     updateHostDisplay (ChangeDetails().withLatencyChanged (true)
                                       .withParameterInfoChanged (true)
                                       .withProgramChanged (true));
-    programBank->loadProgram (index);
     sendActionMessage (programChangedMessage);
 }
 

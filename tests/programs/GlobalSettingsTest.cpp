@@ -44,6 +44,8 @@ namespace
     }
 
     constexpr Decoded defaults { 17, 11, 1, true, 440.0f };
+
+    struct SettingCase { const char* key; const char* text; Decoded expected; };
 }
 
 class GlobalSettings : public testing::Test
@@ -66,8 +68,7 @@ TEST_F (GlobalSettings, NoFileMeansTheDefaultsAndAnEmptyFileIsWritten)
 
 TEST_F (GlobalSettings, StoredTextsDecodeAsTheSettingsPageMeantThem)
 {
-    struct Case { const char* key; const char* text; Decoded expected; };
-    const Case cases[] = {
+    const SettingCase cases[] = {
         { "ExpressionCC",  "7",    { 17, 11, 1, true, 440.0f } },
         { "ExpressionCC",  "-2",   { 17, 1, 1, true, 440.0f } },
         { "ExpressionCC",  "1",    { 17, 2, 1, true, 440.0f } },
@@ -98,8 +99,7 @@ TEST_F (GlobalSettings, StoredTextsDecodeAsTheSettingsPageMeantThem)
 
 TEST_F (GlobalSettings, TheSettingsPageChangesTakeEffectAtOnce)
 {
-    struct Case { const char* key; const char* text; Decoded expected; };
-    const Case cases[] = {
+    const SettingCase cases[] = {
         { "ExpressionCC",  "7",   { 17, 11, 1, true, 440.0f } },
         { "VibratoCC",     "3",   { 17, 11, 11, true, 440.0f } },
         { "ReceiveMidiPC", "yes", { 17, 11, 1, false, 440.0f } },
