@@ -11,9 +11,11 @@ namespace
 
     juce::String lockNameFor (const juce::File& bankFile)
     {
-        // The name becomes a file or mutex name of the operating system: no separators.
+        // The name becomes a file or mutex name in a place all users share: no separators, and
+        // one per user, who then owns it. The folder is left out so that one lock file serves
+        // a user whatever folder the bank lives in, instead of one left behind per folder.
         return bankFile.getFileName() + "_"
-             + juce::String::toHexString (bankFile.getFullPathName().hashCode64());
+             + juce::String::toHexString (juce::SystemStats::getLogonName().hashCode64());
     }
 }
 
