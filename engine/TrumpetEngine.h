@@ -1,31 +1,168 @@
 #pragma once
-// Placeholder until the voice lands.
+
+#include "engine/DampedDelayLine.h"
+#include "engine/DelayLine.h"
+#include "engine/Envelope.h"
+#include "engine/LagSmoother.h"
+#include "engine/RandomSource.h"
+#include "engine/ResonantLowpass.h"
+#include "engine/SineOscillator.h"
+#include "engine/WaveShaper.h"
+
+#include <array>
+#include <cstddef>
+
+/** One monophonic physical-modelling brass voice: a sine lip oscillator driven by breath,
+    a chaotic breath noise, a waveshaper, a product term that keeps the even harmonics,
+    a bell or mute resonator and an output high-pass.
+
+    The object is single-threaded. renderSample, noteOn, noteOff, setPitchBend,
+    setAftertouch, setVibratoDepth and setPedal belong to the audio thread. The other
+    setters store plain values. setInstrumentType, setTuning, reset and
+    setPedalBendEnabled rewrite buffers that rendering reads: callers on another thread
+    must hold an AudioThreadGuard that the audio thread takes around rendering. Nothing
+    here allocates after construction.
+*/
 class TrumpetEngine
 {
 public:
-    TrumpetEngine (float, float) {}
-    float renderSample() { return 0.0f; }
-    void noteOn (int, int) {}
-    void noteOff (int) {}
-    void setPitchBend (float) {}
-    void setAftertouch (float) {}
-    void setVibratoDepth (float) {}
-    void setPedal (bool) {}
-    void reset() {}
-    void setTuning (float) {}
-    void setExpression (float) {}
-    void setInstrumentType (int) {}
-    void setShrillTimbre (bool) {}
-    void setNoteDuration (float) {}
-    void setAutoVibratoEnabled (bool) {}
-    void setVibratoRate (float) {}
-    void setAutoBendTime (float) {}
-    void setBendUpRange (int) {}
-    void setBendDownRange (int) {}
-    void setRandomness (float) {}
-    void setAlternateKeyEnabled (bool) {}
-    void setPedalBendEnabled (bool) {}
-    void setVelocitySensitivity (float) {}
-    void setAftertouchSensitivity (float) {}
-    void setAftertouchLag (float) {}
+    static constexpr int numInstrumentTypes = 5;
+
+    TrumpetEngine (float sampleRate, float tuningHz);
+
+    /** Returns the next mono output sample; call exactly once per sample at the engine's rate. */
+    float renderSample() noexcept;
+
+    //==============================================================================
+    void noteOn (int note, int velocity) noexcept;
+    void noteOff (int note) noexcept;
+
+    /** Silences the voice, releases every key and clears envelopes, delay lines and filters. */
+    void reset() noexcept;
+
+    /** Resets the voice, then rebuilds the note table for a new reference A. */
+    void setTuning (float tuningHz) noexcept;
+
+    /** Applies one of the five instrument presets (any other value only resets). */
+    void setInstrumentType (int type) noexcept;
+
+    //==============================================================================
+    /** bend runs from -0.5 to +0.5; +-0.5 gives exactly the chosen up or down range. */
+    void setPitchBend (float bend) noexcept;
+    void setBendUpRange (int semitones) noexcept;
+    void setBendDownRange (int semitones) noexcept;
+
+    void setExpression (float x) noexcept;
+    void setAftertouch (float x) noexcept;
+    void setAftertouchSensitivity (float x) noexcept;
+    void setAftertouchLag (float x) noexcept;
+    void setNoteDuration (float x) noexcept;
+    void setVibratoRate (float hz) noexcept;
+    void setVibratoDepth (float x) noexcept;
+    void setAutoVibratoEnabled (bool on) noexcept;
+    void setAutoBendTime (float milliseconds) noexcept;
+    void setRandomness (float x) noexcept;
+    void setAlternateKeyEnabled (bool on) noexcept;
+    void setShrillTimbre (bool on) noexcept;
+    void setVelocitySensitivity (float x) noexcept;
+
+    /** Resets the voice before switching, so the change is never heard mid-note. */
+    void setPedalBendEnabled (bool on) noexcept;
+    void setPedal (bool down) noexcept;
+
+    /** Reseeds the per-note random source, for reproducible renders. */
+    void setRandomSeed (unsigned int seed) noexcept;
+
+    //==============================================================================
+    // Read-only views of the voice's state, for tests and diagnostics.
+    float getSampleRate() const noexcept                    { return sampleRate; }
+    float getNoteFrequency (int offsetNote) const           { return noteFrequencies[(std::size_t) offsetNote]; }
+    int getNoteOffset() const noexcept                      { return noteOffset; }
+    int getLowestNote() const noexcept                      { return lowestNote; }
+    int getHighestNote() const noexcept                     { return highestNote; }
+    int getCurrentNote() const noexcept                     { return currentNote; }
+    float getTargetFrequency() const noexcept               { return targetFrequency; }
+    float getSoundingFrequency() const noexcept;
+    float getLipFrequency() const noexcept;
+    bool isAutoBendActive() const noexcept                  { return autoBendActive; }
+    float getBendFactor() const noexcept                    { return bendFactor; }
+    float getBendUpRange() const noexcept                   { return bendUpRange; }
+    float getBendDownRange() const noexcept                 { return bendDownRange; }
+    float getDelayMixTarget() const noexcept                { return delayMixTarget; }
+    float getBreathNoiseLevel() const noexcept              { return breathNoiseLevel; }
+    float getExpression() const noexcept                    { return expression; }
+    float getPressure() const noexcept                      { return pressure; }
+    float getLaggedAftertouch() const noexcept              { return aftertouchSmoother.getValue(); }
+    float getControllerVibratoDepth() const noexcept        { return controllerVibratoDepth; }
+    float getVibratoCentre() const noexcept                 { return vibratoCentre; }
+    float getAutoVibratoDepth() const noexcept              { return autoVibratoDepth; }
+    float getResonatorMix() const noexcept                  { return resonatorMix; }
+    float getOutputGain() const noexcept                    { return outputGain; }
+
+    const SineOscillator& getLipOscillator() const noexcept { return lipOscillator; }
+    const SineOscillator& getVibratoLfo() const noexcept    { return vibratoLfo; }
+    const Envelope& getBreathEnvelope() const noexcept      { return breathEnvelope; }
+    const Envelope& getSwellEnvelope() const noexcept       { return swellEnvelope; }
+    const Envelope& getNoiseEnvelope() const noexcept       { return noiseEnvelope; }
+    const Envelope& getShapeEnvelope() const noexcept       { return shapeEnvelope; }
+    const Envelope& getPedalEnvelope() const noexcept       { return pedalEnvelope; }
+    const DelayLine& getExcitationDelay() const noexcept    { return excitationDelay; }
+    const DelayLine& getVibratoOnsetDelay() const noexcept  { return vibratoOnsetDelay; }
+    const DampedDelayLine& getResonator() const noexcept    { return resonator; }
+    const DampedDelayLine& getNoiseComb() const noexcept    { return noiseComb; }
+    const ResonantLowpass& getNoiseFilter() const noexcept  { return noiseFilter; }
+    const ResonantLowpass& getShaperFilter() const noexcept { return shaperFilter; }
+    const ResonantLowpass& getOutputFilter() const noexcept { return outputFilter; }
+    const WaveShaper& getWaveShaper() const noexcept        { return waveShaper; }
+
+private:
+    void buildNoteFrequencies (float tuningHz) noexcept;
+    void startDetachedNote (int offsetNote, float normalisedVelocity) noexcept;
+    void restartVibrato() noexcept;
+    float randomUnit() noexcept;
+    float randomBetween (float low, float high) noexcept;
+    float nextNoise() noexcept;
+
+    float sampleRate;
+    float rateRatio;
+    std::array<float, 128> noteFrequencies {};
+    int currentNote = 0;
+    float targetFrequency = 0.0f;
+    int previousNote = 0;
+    std::array<bool, 128> keyHeld {};
+    int noteOffset = 0;
+    int lowestNote = 0, highestNote = 0;
+    float bendFactor = 1.0f;
+    float bendUpRange = 2.0f, bendDownRange = 0.16666667f;
+    float delayMixTarget = 1.0f;
+    float delayMix = 0.0f;
+    float breathNoiseLevel = 0.01f;
+    float velocitySensitivity = 0.5f;
+    float aftertouchSensitivity = 0.5f;
+    float aftertouch = 0.0f;
+    float expression = 1.1f;
+    float pressure = 1.0f;
+    float vibratoRate = 4.9f;
+    float controllerVibratoDepth = 0.0f;
+    float vibratoCentre = 1.0f;
+    float autoVibratoDepth = 0.0f;
+    float autoVibratoSmooth = 0.0f;
+    float randomness = 0.5f;
+    bool autoBendActive = false;
+    bool autoVibratoEnabled = true;
+    bool shrillTimbre = false;
+    bool alternateKeyEnabled = true;
+    bool pedalBendEnabled = true;
+    float resonatorMix = 0.0f;
+    float outputGain = 0.0f;
+    double chaosState = 19.19191919191919;
+
+    SineOscillator lipOscillator, vibratoLfo;
+    Envelope breathEnvelope, swellEnvelope, noiseEnvelope, shapeEnvelope, pedalEnvelope;
+    LagSmoother bendSmoother, aftertouchSmoother, glideSmoother;
+    ResonantLowpass noiseFilter, shaperFilter, outputFilter;
+    DelayLine excitationDelay, vibratoOnsetDelay;
+    DampedDelayLine resonator, noiseComb;
+    WaveShaper waveShaper;
+    RandomSource random;
 };

@@ -239,8 +239,8 @@ void CorvaneAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer)
         float l = 0.0f, r = 0.0f;
         stereoDelay->process (engine->renderSample(), l, r);
         reverb->process (l, r);
-        outputStage->process (l, r);
-        changeGate->process (l, r);
+        outputStage->processSample (l, r);
+        changeGate->processSample (l, r);
         left[i] = l;
         right[i] = r;
     }
@@ -364,7 +364,7 @@ void CorvaneAudioProcessor::applyParameter (int index, float x)
 
     if (id == "sld_Expression")           engine->setExpression (x);
     else if (id == "cmb_Type")            engine->setInstrumentType ((int) m);
-    else if (id == "btn_Timbre")          changeGate->enqueue ({ &CorvaneAudioProcessor::applyShrillTimbre, this, x > 0.0f });
+    else if (id == "btn_Timbre")          changeGate->enqueue ({ &CorvaneAudioProcessor::applyShrillTimbre, this, x });
     else if (id == "sld_Duration")        engine->setNoteDuration (x);
     else if (id == "btn_Vibrato")         engine->setAutoVibratoEnabled (x > 0.0f);
     else if (id == "sld_VibratoRate")     engine->setVibratoRate (x * 2.0f + 4.0f);
@@ -373,7 +373,7 @@ void CorvaneAudioProcessor::applyParameter (int index, float x)
     else if (id == "sld_BendDnRange")     engine->setBendDownRange ((int) m);
     else if (id == "sld_Randomness")      engine->setRandomness (x);
     else if (id == "btn_AltKey")          engine->setAlternateKeyEnabled (x > 0.0f);
-    else if (id == "btn_PedalBend")       changeGate->enqueue ({ &CorvaneAudioProcessor::applyPedalBend, this, x > 0.0f });
+    else if (id == "btn_PedalBend")       changeGate->enqueue ({ &CorvaneAudioProcessor::applyPedalBend, this, x });
     else if (id == "sld_VelocitySens")    engine->setVelocitySensitivity (x);
     else if (id == "sld_AftertouchSens")  engine->setAftertouchSensitivity (x);
     else if (id == "sld_AftertouchLag")   engine->setAftertouchLag (x);
@@ -389,14 +389,14 @@ void CorvaneAudioProcessor::applyParameter (int index, float x)
 }
 
 // Deferred changes run on the audio thread at silence, on whatever engine is current then.
-void CorvaneAudioProcessor::applyShrillTimbre (void* processor, bool on)
+void CorvaneAudioProcessor::applyShrillTimbre (void* processor, float x)
 {
-    static_cast<CorvaneAudioProcessor*> (processor)->engine->setShrillTimbre (on);
+    static_cast<CorvaneAudioProcessor*> (processor)->engine->setShrillTimbre (x > 0.0f);
 }
 
-void CorvaneAudioProcessor::applyPedalBend (void* processor, bool on)
+void CorvaneAudioProcessor::applyPedalBend (void* processor, float x)
 {
-    static_cast<CorvaneAudioProcessor*> (processor)->engine->setPedalBendEnabled (on);
+    static_cast<CorvaneAudioProcessor*> (processor)->engine->setPedalBendEnabled (x > 0.0f);
 }
 
 juce::AudioProcessorParameter* CorvaneAudioProcessor::getParameterForId (const juce::String& id) const

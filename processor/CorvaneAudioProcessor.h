@@ -98,8 +98,8 @@ private:
     void handleController (int controller, float value);
 
     void applyParameter (int index, float normalisedValue);
-    static void applyShrillTimbre (void* processor, bool on);
-    static void applyPedalBend (void* processor, bool on);
+    static void applyShrillTimbre (void* processor, float x);
+    static void applyPedalBend (void* processor, float x);
     void postParameterValue (int index, float normalisedValue);
     void applyPendingValues();
 

@@ -1,0 +1,446 @@
+#include "engine/TrumpetEngine.h"
+
+#include "engine/InstrumentPreset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+    constexpr float referenceRate = 48000.0f;
+    constexpr float twoPi = SineOscillator::twoPi;
+
+    // 1/127 in single precision: velocity 127 gives exactly 1.0.
+    constexpr float midiScale = 0.007874016f;
+
+    // The single-precision value just below 1/32768, so random values stay below 1.
+    constexpr float randomScale = 3.051757e-5f;
+
+    // The fixed one-pole behind the delayed-excitation mix, the pressure and the automatic
+    // vibrato: a time constant of 2000 samples at any rate.
+    constexpr float onePolePole = 0.9995f;
+    constexpr float onePoleGain = 0.00050002337f;
+
+    constexpr float autoVibratoTarget = 0.015f;
+    // Every note-on retriggers the shape envelope to an output peak of 0.3 (the square root).
+    constexpr float shapePeak = 0.5477226f;
+
+    float fixedOnePole (float state, float input) noexcept
+    {
+        return onePoleGain * input + onePolePole * state;
+    }
+
+    /** Bend ranges are stored so that a wheel value of 0.5 gives exactly the range. */
+    float bendRangeFromSemitones (int semitones) noexcept
+    {
+        return (float) std::clamp (semitones, 0, 12) / 12.0f * 2.0f;
+    }
+
+    float squareRoot (float x) noexcept
+    {
+        return (float) std::sqrt ((double) x);
+    }
+
+    /** Storage for a delay line must hold the longest length any preset asks for. */
+    int longestPresetLength (float sampleRate, float InstrumentPreset::* seconds) noexcept
+    {
+        int longest = 1;
+
+        for (const auto& preset : InstrumentPreset::all)
+            longest = std::max (longest, InstrumentPreset::lengthInSamples (sampleRate, preset.*seconds));
+
+        return longest;
+    }
+}
+
+//==============================================================================
+TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
+    : sampleRate (rate),
+      rateRatio (referenceRate / rate),
+      lipOscillator (rate),
+      vibratoLfo (rate),
+      breathEnvelope (rate),
+      swellEnvelope (rate),
+      noiseEnvelope (rate),
+      shapeEnvelope (rate),
+      pedalEnvelope (rate),
+      bendSmoother (rate),
+      aftertouchSmoother (rate),
+      glideSmoother (rate),
+      excitationDelay (longestPresetLength (rate, &InstrumentPreset::excitationDelaySeconds)),
+      vibratoOnsetDelay ((int) rate),
+      resonator (longestPresetLength (rate, &InstrumentPreset::resonatorSeconds)),
+      noiseComb (longestPresetLength (rate, &InstrumentPreset::noiseCombSeconds))
+{
+    buildNoteFrequencies (tuningHz);
+
+    glideSmoother.setTime (10.0f);
+    bendSmoother.setTime (220.0f);
+    aftertouchSmoother.setTime (325.0f);
+
+    pedalEnvelope.setTimes (0.08f, 0.002f, 1.0f, 0.1f);
+    setNoteDuration (0.0f);
+
+    vibratoOnsetDelay.setLength ((int) sampleRate);
+    noiseComb.setLoop (0.977f, 0.5f, 0.5f);
+
+    setInstrumentType (0);
+}
+
+void TrumpetEngine::buildNoteFrequencies (float tuningHz) noexcept
+{
+    constexpr double semitone = 1.059463094359;
+
+    double frequency = (double) tuningHz * 0.015625 * semitone * semitone * semitone;
+    noteFrequencies[0] = (float) frequency;
+
+    for (std::size_t n = 1; n < noteFrequencies.size(); ++n)
+    {
+        frequency *= semitone;
+        noteFrequencies[n] = (float) frequency;
+    }
+}
+
+void TrumpetEngine::setInstrumentType (int type) noexcept
+{
+    if (type >= 0 && type < numInstrumentTypes)
+    {
+        const auto& preset = InstrumentPreset::all[(std::size_t) type];
+
+        noteOffset = preset.noteOffset;
+        lowestNote = preset.lowestNote;
+        highestNote = preset.highestNote;
+
+        noiseFilter.configure (preset.noiseFilter.cutoff, preset.noiseFilter.resonance, rateRatio);
+        shaperFilter.configure (preset.shaperFilter.cutoff, preset.shaperFilter.resonance, rateRatio);
+        outputFilter.setCoefficients (preset.outputFilterCoefficient, preset.outputFilterFeedback);
+
+        const auto& noise = preset.noiseEnvelope;
+        noiseEnvelope.setTimes (noise.attack, noise.decay, noise.sustain, noise.release);
+        const auto& shape = preset.shapeEnvelope;
+        shapeEnvelope.setTimes (shape.attack, shape.decay, shape.sustain, shape.release);
+
+        excitationDelay.setLength (InstrumentPreset::lengthInSamples (sampleRate, preset.excitationDelaySeconds));
+        resonator.setLength (InstrumentPreset::lengthInSamples (sampleRate, preset.resonatorSeconds));
+        resonator.setLoop (preset.resonatorFeedback, preset.resonatorPole, preset.resonatorGain);
+        noiseComb.setLength (InstrumentPreset::lengthInSamples (sampleRate, preset.noiseCombSeconds));
+
+        resonatorMix = preset.resonatorMix;
+        outputGain = preset.outputGain;
+    }
+
+    reset();
+}
+
+void TrumpetEngine::reset() noexcept
+{
+    for (int n = 127; n >= 0; --n)
+    {
+        keyHeld[(std::size_t) n] = false;
+        noteOff (n);
+    }
+
+    setPitchBend (0.0f);
+
+    for (auto* envelope : { &breathEnvelope, &swellEnvelope, &noiseEnvelope, &shapeEnvelope, &pedalEnvelope })
+        envelope->clear();
+
+    excitationDelay.clear();
+    resonator.clear();
+    noiseComb.clear();
+    vibratoOnsetDelay.clear();
+
+    noiseFilter.clear();
+    shaperFilter.clear();
+    outputFilter.clear();
+}
+
+void TrumpetEngine::setTuning (float tuningHz) noexcept
+{
+    reset();
+    buildNoteFrequencies (tuningHz);
+}
+
+//==============================================================================
+float TrumpetEngine::renderSample() noexcept
+{
+    if (! pedalEnvelope.isIdle())
+        setPitchBend (0.5f * pedalEnvelope.tick());
+
+    const auto lfo = vibratoLfo.step();
+    const auto vib = lfo * (controllerVibratoDepth + autoVibratoDepth) + vibratoCentre;
+
+    const auto freq = autoBendActive ? bendSmoother.step (targetFrequency)
+                                     : glideSmoother.step (targetFrequency);
+
+    const auto laggedAftertouch = aftertouchSmoother.step (aftertouch);
+    pressure = fixedOnePole (pressure, laggedAftertouch + expression);
+
+    const auto swell = swellEnvelope.tick();
+    const auto breathDrive = breathEnvelope.tick();
+    const auto drive = (swell + breathDrive) * pressure * vib;
+
+    const auto noise = nextNoise();
+    const auto colouredNoise = noiseFilter.process (noiseComb.process (noise));
+    const auto breath = noiseEnvelope.tick() * colouredNoise;
+
+    lipOscillator.setPhaseIncrement (freq * bendFactor * vib * twoPi * lipOscillator.getInverseSampleRate());
+    const auto lip = lipOscillator.step();
+
+    delayMix = fixedOnePole (delayMix, delayMixTarget);
+
+    const auto excitation = lip * drive + breath;
+    const auto delayed = excitationDelay.writeThenRead (excitation);
+
+    const auto shape = shapeEnvelope.tick();
+    const auto shaperInput = (shapeEnvelope.getValue() * 0.5f + 1.0f) * excitation + shape * delayMix * delayed;
+
+    auto y = waveShaper.process (shaperInput);
+
+    if (shrillTimbre)
+        y = WaveShaper::softClip (y);
+
+    // Both factors are odd in the lip oscillation, so their product keeps its even
+    // harmonics: the sound's fundamental is twice the lip frequency.
+    const auto sum = y + excitation;
+    const auto product = (shaperFilter.process (sum) - sum) * y;
+
+    resonator.process (product);
+    const auto out = resonatorMix * breathEnvelope.getValue() * resonator.getLastOutput() + product;
+
+    if (autoVibratoEnabled)
+    {
+        autoVibratoSmooth = fixedOnePole (autoVibratoSmooth, vibratoOnsetDelay.writeThenRead (autoVibratoTarget));
+        autoVibratoDepth = autoVibratoSmooth;
+    }
+
+    return (out - outputFilter.process (out)) * outputGain;
+}
+
+float TrumpetEngine::nextNoise() noexcept
+{
+    // A chaotic map instead of a random generator: one multiplication per sample, and the
+    // state stays between 19 and 20, so its square lies between 361 and 400.
+    const double square = chaosState * chaosState;
+    const double fraction = square - (double) (long long) square;
+    chaosState = fraction + 19.0;
+    return (float) (2.0 * (fraction - 0.5)) * breathNoiseLevel;
+}
+
+//==============================================================================
+void TrumpetEngine::noteOn (int note, int velocity) noexcept
+{
+    const int k = note + noteOffset;
+
+    if (k < lowestNote || k > highestNote)
+        return;
+
+    keyHeld[(std::size_t) k] = true;
+
+    bool legato = false;
+
+    for (int j = lowestNote; j <= highestNote; ++j)
+        legato = legato || (j != k && keyHeld[(std::size_t) j]);
+
+    restartVibrato();
+
+    const auto previousTarget = targetFrequency;
+    targetFrequency = noteFrequencies[(std::size_t) k] * ((randomUnit() * 0.01f - 0.005f) * randomness + 1.0f);
+    currentNote = k;
+
+    const auto vn = (float) velocity * midiScale;
+
+    if (! legato)
+        startDetachedNote (k, vn);
+
+    shapeEnvelope.trigger (shapePeak);
+
+    const int interval = k - previousNote;
+    previousNote = k;
+    autoBendActive = false;
+
+    if (std::abs (interval) <= 2)
+    {
+        glideSmoother.setTime (10.0f);
+        delayMixTarget = 1.0f;
+    }
+    else if (! legato)
+    {
+        // Detached jumps start a semitone below the undetuned pitch and bend up.
+        glideSmoother.setValue (noteFrequencies[(std::size_t) currentNote]);
+        bendSmoother.setValue (noteFrequencies[(std::size_t) currentNote - 1]);
+        autoBendActive = true;
+        delayMixTarget = 1.0f;
+    }
+    else if (alternateKeyEnabled && std::abs (interval) >= 12)
+    {
+        // An octave or more legato stays near the old pitch, as an alternate fingering would.
+        targetFrequency = interval > 0 ? previousTarget + randomBetween (1.0f, 5.0f)
+                                       : previousTarget - randomBetween (1.0f, 5.0f);
+    }
+    else
+    {
+        glideSmoother.setTime ((1.0f - vn) * (interval > 0 ? 350.0f : 150.0f));
+        delayMixTarget = 5.0f;
+    }
+}
+
+void TrumpetEngine::startDetachedNote (int offsetNote, float vn) noexcept
+{
+    glideSmoother.setValue (targetFrequency);
+
+    const auto kn = (float) offsetNote * midiScale;
+    const auto registerGain = offsetNote <= 60 ? 1.1f : 0.8f;
+
+    breathEnvelope.trigger (squareRoot ((1.0f - velocitySensitivity * (1.0f - vn)) * (1.0f - kn) * registerGain));
+    swellEnvelope.trigger (squareRoot (vn * 0.2f));
+    noiseEnvelope.trigger (squareRoot (vn * 0.5f));
+}
+
+void TrumpetEngine::restartVibrato() noexcept
+{
+    const auto rate = (randomUnit() - 0.7f) * randomness + vibratoRate;
+    vibratoLfo.setPhaseIncrement (rate * twoPi * vibratoLfo.getInverseSampleRate());
+
+    autoVibratoDepth = 0.0f;
+    vibratoOnsetDelay.clear();
+    autoVibratoSmooth = 0.0f;
+}
+
+void TrumpetEngine::noteOff (int note) noexcept
+{
+    const int k = note + noteOffset;
+
+    if (k < lowestNote || k > highestNote)
+        return;
+
+    keyHeld[(std::size_t) k] = false;
+
+    if (k != currentNote)
+        return;
+
+    int heldKey = -1;
+
+    for (int j = k; j >= lowestNote && heldKey < 0; --j)
+        if (keyHeld[(std::size_t) j])
+            heldKey = j;
+
+    for (int j = k; j <= highestNote && heldKey < 0; ++j)
+        if (keyHeld[(std::size_t) j])
+            heldKey = j;
+
+    if (heldKey >= 0)
+    {
+        // Fall back to the held key without a new attack.
+        currentNote = heldKey;
+        previousNote = heldKey;
+        targetFrequency = noteFrequencies[(std::size_t) heldKey] * ((randomUnit() * 0.008f - 0.004f) * randomness + 1.0f);
+        glideSmoother.setTime (50.0f);
+        return;
+    }
+
+    breathEnvelope.startRelease();
+    swellEnvelope.startRelease();
+    noiseEnvelope.startRelease();
+    shapeEnvelope.startRelease();
+}
+
+float TrumpetEngine::getSoundingFrequency() const noexcept
+{
+    return autoBendActive ? bendSmoother.getValue() : glideSmoother.getValue();
+}
+
+float TrumpetEngine::getLipFrequency() const noexcept
+{
+    return lipOscillator.getPhaseIncrement() * sampleRate / twoPi;
+}
+
+float TrumpetEngine::randomUnit() noexcept
+{
+    return (float) random.next() * randomScale;
+}
+
+float TrumpetEngine::randomBetween (float low, float high) noexcept
+{
+    return randomUnit() * (high - low) + low;
+}
+
+void TrumpetEngine::setRandomSeed (unsigned int seed) noexcept
+{
+    random.setSeed (seed);
+}
+
+//==============================================================================
+void TrumpetEngine::setPitchBend (float bend) noexcept
+{
+    if (bend > 0.01f)
+    {
+        delayMixTarget = 5.0f;
+        bendFactor = (float) std::pow (2.0, (double) (bend * bendUpRange));
+    }
+    else if (bend < -0.01f)
+    {
+        delayMixTarget = 3.5f;
+        breathNoiseLevel = (1.0f - 2.0f * bend) * 0.01f;
+        bendFactor = (float) std::pow (2.0, (double) (bend * bendDownRange));
+    }
+    else
+    {
+        delayMixTarget = 1.0f;
+        bendFactor = 1.0f;
+    }
+}
+
+void TrumpetEngine::setBendUpRange (int semitones) noexcept
+{
+    bendUpRange = bendRangeFromSemitones (semitones);
+}
+
+void TrumpetEngine::setBendDownRange (int semitones) noexcept
+{
+    bendDownRange = bendRangeFromSemitones (semitones);
+}
+
+//==============================================================================
+void TrumpetEngine::setExpression (float x) noexcept             { expression = x * 0.75f + 0.35f; }
+void TrumpetEngine::setAftertouch (float x) noexcept             { aftertouch = x * aftertouchSensitivity; }
+void TrumpetEngine::setAftertouchSensitivity (float x) noexcept  { aftertouchSensitivity = x; }
+void TrumpetEngine::setAftertouchLag (float x) noexcept          { aftertouchSmoother.setTime (x * 550.0f + 50.0f); }
+void TrumpetEngine::setVibratoRate (float hz) noexcept           { vibratoRate = hz; }
+void TrumpetEngine::setAutoVibratoEnabled (bool on) noexcept     { autoVibratoEnabled = on; }
+void TrumpetEngine::setAutoBendTime (float milliseconds) noexcept { bendSmoother.setTime (milliseconds); }
+void TrumpetEngine::setRandomness (float x) noexcept             { randomness = x; }
+void TrumpetEngine::setAlternateKeyEnabled (bool on) noexcept    { alternateKeyEnabled = on; }
+void TrumpetEngine::setShrillTimbre (bool on) noexcept           { shrillTimbre = on; }
+void TrumpetEngine::setVelocitySensitivity (float x) noexcept    { velocitySensitivity = x; }
+
+void TrumpetEngine::setNoteDuration (float x) noexcept
+{
+    breathEnvelope.setTimes (0.012f, std::max (0.002f, x * 8.0f + 8.0f), 0.0f, 0.02f);
+    swellEnvelope.setTimes (0.85f, std::max (0.002f, x * 5.1f + 5.1f), 0.0f, 0.02f);
+}
+
+void TrumpetEngine::setVibratoDepth (float x) noexcept
+{
+    const auto h = x * x * x * 0.083333336f;
+    controllerVibratoDepth = 3.0f * h;
+    vibratoCentre = 1.0f + h;
+}
+
+void TrumpetEngine::setPedalBendEnabled (bool on) noexcept
+{
+    reset();
+    pedalBendEnabled = on;
+}
+
+void TrumpetEngine::setPedal (bool down) noexcept
+{
+    if (! pedalBendEnabled)
+        return;
+
+    if (down)
+        pedalEnvelope.trigger (1.0f);
+    else
+        pedalEnvelope.startRelease();
+}

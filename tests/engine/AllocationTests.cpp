@@ -1,0 +1,100 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+    std::atomic<bool> countingAllocations { false };
+    std::atomic<long> allocationCount { 0 };
+
+    void* allocate (std::size_t size)
+    {
+        if (countingAllocations.load())
+            ++allocationCount;
+
+        if (auto* memory = std::malloc (size == 0 ? 1 : size))
+            return memory;
+
+        throw std::bad_alloc();
+    }
+
+    /** Counts every allocation made on any thread while it exists. */
+    struct AllocationCounter
+    {
+        AllocationCounter()     { allocationCount = 0; countingAllocations = true; }
+        ~AllocationCounter()    { countingAllocations = false; }
+
+        long count() const      { return allocationCount.load(); }
+    };
+}
+
+void* operator new (std::size_t size)                { return allocate (size); }
+void* operator new[] (std::size_t size)              { return allocate (size); }
+void operator delete (void* memory) noexcept         { std::free (memory); }
+void operator delete[] (void* memory) noexcept       { std::free (memory); }
+void operator delete (void* memory, std::size_t) noexcept    { std::free (memory); }
+void operator delete[] (void* memory, std::size_t) noexcept  { std::free (memory); }
+
+using namespace EngineTestSupport;
+
+TEST (Allocation, CounterSeesAnAllocation)
+{
+    long counted = 0;
+
+    {
+        AllocationCounter counter;
+        auto* volatile probe = new int (3);
+        delete probe;
+        counted = counter.count();
+    }
+
+    EXPECT_EQ (counted, 1);
+}
+
+TEST (Allocation, NothingAllocatesAfterConstruction)
+{
+    for (const float rate : { 44100.0f, 96000.0f })
+    {
+        SCOPED_TRACE (rate);
+        TrumpetEngine engine (rate, 440.0f);
+        long counted = 0;
+
+        {
+            AllocationCounter counter;
+
+            // Walk every instrument in both directions so each buffer shrinks and grows.
+            for (const int type : { 4, 0, 1, 2, 3, 7, 4, 1 })
+            {
+                engine.setInstrumentType (type);
+                engine.noteOn (60, 100);
+                engine.noteOn (72, 90);
+                engine.setPitchBend (-0.3f);
+                engine.setPedal (true);
+
+                for (int n = 0; n < 2000; ++n)
+                    engine.renderSample();
+
+                engine.setPedal (false);
+                engine.noteOff (72);
+                engine.noteOff (60);
+                engine.setTuning (430.0f + (float) type);
+                engine.reset();
+                engine.setPedalBendEnabled (type % 2 == 0);
+                engine.setAftertouchLag (0.5f);
+                engine.setAutoBendTime (150.0f);
+                engine.setNoteDuration (0.7f);
+
+                for (int n = 0; n < 2000; ++n)
+                    engine.renderSample();
+            }
+
+            counted = counter.count();
+        }
+
+        EXPECT_EQ (counted, 0);
+    }
+}

@@ -1,0 +1,186 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace EngineTestSupport;
+
+namespace
+{
+    struct PresetLengthCase
+    {
+        float sampleRate;
+        int type;
+        int excitation, resonator, noiseComb;
+    };
+
+    const PresetLengthCase presetLengthCases[] = {
+        { 44100.0f, 0, 2646, 661, 88 },
+        { 44100.0f, 1, 2646, 22, 88 },
+        { 44100.0f, 2, 2646, 38, 88 },
+        { 44100.0f, 3, 4410, 661, 132 },
+        { 44100.0f, 4, 8820, 661, 176 },
+        { 48000.0f, 0, 2880, 720, 96 },
+        { 48000.0f, 1, 2880, 24, 96 },
+        { 48000.0f, 2, 2880, 42, 96 },
+        { 48000.0f, 3, 4800, 720, 144 },
+        { 48000.0f, 4, 9600, 720, 192 },
+    };
+}
+
+TEST (EngineSetup, PresetBufferLengthsFollowTheSampleRate)
+{
+    for (const auto& c : presetLengthCases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, type " << c.type);
+        TrumpetEngine engine (c.sampleRate, 440.0f);
+        engine.setInstrumentType (c.type);
+
+        EXPECT_EQ (engine.getExcitationDelay().getLength(), c.excitation);
+        EXPECT_EQ (engine.getResonator().getDelay().getLength(), c.resonator);
+        EXPECT_EQ (engine.getNoiseComb().getDelay().getLength(), c.noiseComb);
+        EXPECT_EQ (engine.getVibratoOnsetDelay().getLength(), (int) c.sampleRate);
+    }
+}
+
+TEST (EngineSetup, FilterCutoffsAreScaledToTheRateButTheOutputFilterIsNot)
+{
+    TrumpetEngine at48k (48000.0f, 440.0f);
+    EXPECT_FLOAT_EQ (at48k.getNoiseFilter().getCutoffCoefficient(), 0.26f);
+    EXPECT_FLOAT_EQ (at48k.getNoiseFilter().getFeedback(), 0.8f / (1.0f - 0.26f) + 0.8f);
+    EXPECT_FLOAT_EQ (at48k.getShaperFilter().getCutoffCoefficient(), 0.18f);
+
+    TrumpetEngine at96k (96000.0f, 440.0f);
+    EXPECT_FLOAT_EQ (at96k.getNoiseFilter().getCutoffCoefficient(), 0.13f);
+    EXPECT_FLOAT_EQ (at96k.getOutputFilter().getCutoffCoefficient(), 0.15f);
+
+    // Very low rates would push the cutoff past the stable range.
+    TrumpetEngine at8k (8000.0f, 440.0f);
+    EXPECT_FLOAT_EQ (at8k.getNoiseFilter().getCutoffCoefficient(), 0.9999f);
+}
+
+TEST (EngineSetup, InstrumentTypesSetTheirRangeOffsetAndGains)
+{
+    struct Expected { int type, offset, lowest, highest; float mix, gain; };
+
+    for (const auto& c : { Expected { 0, -12, 24, 84, 0.175f, 0.65f },
+                           Expected { 1, -12, 24, 84, 1.7f, 0.65f },
+                           Expected { 2, -12, 24, 84, 1.3f, 0.65f },
+                           Expected { 3, -12, 24, 72, 0.175f, 0.42f },
+                           Expected { 4, -24, 12, 60, 0.175f, 0.35f } })
+    {
+        SCOPED_TRACE (c.type);
+        TrumpetEngine engine (defaultRate, 440.0f);
+        engine.setInstrumentType (c.type);
+
+        EXPECT_EQ (engine.getNoteOffset(), c.offset);
+        EXPECT_EQ (engine.getLowestNote(), c.lowest);
+        EXPECT_EQ (engine.getHighestNote(), c.highest);
+        EXPECT_EQ (engine.getResonatorMix(), c.mix);
+        EXPECT_EQ (engine.getOutputGain(), c.gain);
+    }
+}
+
+TEST (EngineSetup, UnknownInstrumentTypeOnlySilencesTheVoice)
+{
+    TrumpetEngine engine (defaultRate, 440.0f);
+    engine.setInstrumentType (3);
+    engine.noteOn (60, 100);
+    skipSeconds (engine, 0.2f);
+
+    engine.setInstrumentType (7);
+
+    EXPECT_EQ (engine.getNoteOffset(), -12);
+    EXPECT_EQ (engine.getHighestNote(), 72);
+    EXPECT_EQ (engine.getExcitationDelay().getLength(), 4410);
+    EXPECT_EQ (engine.getOutputGain(), 0.42f);
+
+    for (const auto* envelope : { &engine.getBreathEnvelope(), &engine.getSwellEnvelope(), &engine.getNoiseEnvelope(),
+                                  &engine.getShapeEnvelope(), &engine.getPedalEnvelope() })
+        EXPECT_TRUE (envelope->isIdle());
+
+    skipSeconds (engine, 0.02f);
+    EXPECT_LT (peakMagnitude (renderSeconds (engine, 0.5f)), 1e-8f);
+}
+
+TEST (EngineSetup, IdleEngineIsSilentAtEveryRateAndInstrument)
+{
+    for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        for (int type = 0; type < TrumpetEngine::numInstrumentTypes; ++type)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, type " << type);
+            TrumpetEngine engine (rate, 440.0f);
+            engine.setInstrumentType (type);
+
+            // The filters settle onto the shaper's rest value; the tuba's very low output
+            // corner takes longest.
+            skipSeconds (engine, 0.5f);
+            EXPECT_LT (peakMagnitude (renderSeconds (engine, 2.0f)), 1e-8f);
+        }
+    }
+}
+
+TEST (EngineSetup, NoteRingsOutToSilenceAfterRelease)
+{
+    TrumpetEngine engine (defaultRate, 440.0f);
+    engine.noteOn (60, 127);
+    skipSeconds (engine, 0.5f);
+    engine.noteOff (60);
+
+    skipSeconds (engine, 0.3f);
+    EXPECT_LT (peakMagnitude (renderSeconds (engine, 1.0f)), 1e-8f);
+}
+
+TEST (EngineSetup, ShaperTableFollowsItsCurve)
+{
+    const WaveShaper shaper;
+
+    EXPECT_NEAR (shaper.getTableEntry (2048), 0.4 * std::tanh (0.025), 1e-7);
+    EXPECT_NEAR (shaper.getTableEntry (0), -1.138, 0.001);
+    EXPECT_NEAR (shaper.getTableEntry (4095), 1.139, 0.001);
+    EXPECT_EQ (shaper.getTableEntry (4096), shaper.getTableEntry (4095));
+
+    // Near v = +-0.13 (entry 2048 +- 266) the steep middle reaches about +-1.06.
+    EXPECT_NEAR (shaper.getTableEntry (2048 + 266), 1.06, 0.01);
+    EXPECT_NEAR (shaper.getTableEntry (2048 - 266), -1.04, 0.03);
+}
+
+TEST (EngineSetup, ShaperClampsItsInputToTheTableEnds)
+{
+    const WaveShaper shaper;
+
+    struct Case { float x; int entry; };
+
+    for (const auto& c : { Case { -1.0f, 0 }, Case { -7.5f, 0 }, Case { 0.0f, 2048 },
+                           Case { 0.99952f, 4095 }, Case { 1.0f, 4095 }, Case { 1.0e6f, 4095 } })
+    {
+        SCOPED_TRACE (c.x);
+        EXPECT_EQ (shaper.process (c.x), shaper.getTableEntry (c.entry));
+    }
+
+    const auto halfway = shaper.process (-1.0f + 0.5f / 2048.0f);
+    EXPECT_FLOAT_EQ (halfway, 0.5f * (shaper.getTableEntry (0) + shaper.getTableEntry (1)));
+}
+
+TEST (EngineSetup, ShrillTimbreSoftClipsTheShaperOutput)
+{
+    EXPECT_NEAR (WaveShaper::softClip (1.0f), 1.25 * 28.5625 / 41.0625, 1e-6);
+    EXPECT_EQ (WaveShaper::softClip (0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (WaveShaper::softClip (-1.0f), -WaveShaper::softClip (1.0f));
+
+    TrumpetEngine warm (defaultRate, 440.0f), shrill (defaultRate, 440.0f);
+    shrill.setShrillTimbre (true);
+
+    for (auto* engine : { &warm, &shrill })
+    {
+        engine->noteOn (69, 110);
+        skipSeconds (*engine, 0.3f);
+    }
+
+    double difference = 0.0;
+
+    for (int i = 0; i < 4410; ++i)
+        difference += std::abs (warm.renderSample() - shrill.renderSample());
+
+    EXPECT_GT (difference / 4410.0, 1e-3);
+}
