@@ -29,7 +29,6 @@ public:
     int getCurrentProgramIndex() const;
     int nextFreeProgramId() const;
     Program makeNewProgram() const;
-    juce::File getBankFile() const { return bankFile; }
 
     /** Sets every live parameter to its table default taken as a normalised value; stores nothing. */
     void initialiseParameters();
