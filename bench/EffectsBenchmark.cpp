@@ -1,4 +1,4 @@
-#include <benchmark/benchmark.h>
+#include "BenchmarkSupport.h"
 
 #include "processor/dsp/OutputStage.h"
 #include "processor/dsp/StereoDelay.h"
@@ -8,14 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
-
-#if defined (__SSE__)
- #include <pmmintrin.h>
- #include <xmmintrin.h>
-#endif
 
 namespace
 {
@@ -67,7 +60,7 @@ namespace
                 benchmark::DoNotOptimize (r);
             }
         }
-        state.SetItemsProcessed (state.iterations() * blockSize);
+        BenchmarkSupport::countSamples (state, blockSize);
     }
 
     void corvaneReverbOnly (benchmark::State& state)
@@ -88,7 +81,7 @@ namespace
                 benchmark::DoNotOptimize (r);
             }
         }
-        state.SetItemsProcessed (state.iterations() * blockSize);
+        BenchmarkSupport::countSamples (state, blockSize);
     }
 
     void stkFreeVerb (benchmark::State& state)
@@ -107,24 +100,8 @@ namespace
                 benchmark::DoNotOptimize (r);
             }
         }
-        state.SetItemsProcessed (state.iterations() * blockSize);
+        BenchmarkSupport::countSamples (state, blockSize);
     }
-
-    /** Prints the usual table and keeps each benchmark's CPU time per sample for the ratios
-        (CPU time, because a shared build machine makes wall-clock time unreliable). */
-    class PerSampleReporter : public benchmark::ConsoleReporter
-    {
-    public:
-        void ReportRuns (const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns (runs);
-            for (const auto& run : runs)
-                if (run.run_type == Run::RT_Iteration)
-                    nanosecondsPerSample[run.benchmark_name()] = run.GetAdjustedCPUTime() / blockSize;
-        }
-
-        std::map<std::string, double> nanosecondsPerSample;
-    };
 }
 
 BENCHMARK (corvaneEffects)->Unit (benchmark::kNanosecond);
@@ -133,26 +110,16 @@ BENCHMARK (stkFreeVerb)->Unit (benchmark::kNanosecond);
 
 int main (int argc, char** argv)
 {
-   #if defined (__SSE__)
-    // The processor flushes denormals for the whole block; measure under the same mode.
-    _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
-    _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
-   #endif
+    return BenchmarkSupport::runAndReport (argc, argv, [] (const BenchmarkSupport::PerSampleReporter& ns)
+    {
+        if (! ns.has ("corvaneEffects") || ! ns.has ("corvaneReverbOnly") || ! ns.has ("stkFreeVerb"))
+            return;
 
-    benchmark::Initialize (&argc, argv);
-    PerSampleReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    benchmark::Shutdown();
-
-    auto& ns = reporter.nanosecondsPerSample;
-    if (ns.count ("corvaneEffects") == 0 || ns.count ("corvaneReverbOnly") == 0 || ns.count ("stkFreeVerb") == 0)
-        return 0;
-
-    std::printf ("\nAt %.0f Hz, per stereo sample:\n", (double) sampleRate);
-    std::printf ("  delay + reverb + output stage  %7.2f ns\n", ns["corvaneEffects"]);
-    std::printf ("  TankReverb alone               %7.2f ns\n", ns["corvaneReverbOnly"]);
-    std::printf ("  stk::FreeVerb                  %7.2f ns\n", ns["stkFreeVerb"]);
-    std::printf ("  effects / FreeVerb             %7.2f\n", ns["corvaneEffects"] / ns["stkFreeVerb"]);
-    std::printf ("  TankReverb / FreeVerb          %7.2f\n", ns["corvaneReverbOnly"] / ns["stkFreeVerb"]);
-    return 0;
+        std::printf ("\nAt %.0f Hz, per stereo sample:\n", (double) sampleRate);
+        std::printf ("  delay + reverb + output stage  %7.2f ns\n", ns.perSample ("corvaneEffects"));
+        std::printf ("  TankReverb alone               %7.2f ns\n", ns.perSample ("corvaneReverbOnly"));
+        std::printf ("  stk::FreeVerb                  %7.2f ns\n", ns.perSample ("stkFreeVerb"));
+        std::printf ("  effects / FreeVerb             %7.2f\n", ns.perSample ("corvaneEffects") / ns.perSample ("stkFreeVerb"));
+        std::printf ("  TankReverb / FreeVerb          %7.2f\n", ns.perSample ("corvaneReverbOnly") / ns.perSample ("stkFreeVerb"));
+    });
 }

@@ -17,9 +17,11 @@ elseif(NOT CORVANE_SANITIZER STREQUAL "")
 endif()
 
 # Warnings for our own code only; the framework's sources are compiled with its own flags.
-add_library(corvane_warnings INTERFACE)
 if(MSVC)
-    target_compile_options(corvane_warnings INTERFACE /W4)
+    set(CORVANE_WARNING_FLAGS /W4)
 else()
-    target_compile_options(corvane_warnings INTERFACE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+    set(CORVANE_WARNING_FLAGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 endif()
+
+add_library(corvane_warnings INTERFACE)
+target_compile_options(corvane_warnings INTERFACE ${CORVANE_WARNING_FLAGS})

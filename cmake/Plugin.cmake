@@ -45,6 +45,9 @@ file(GLOB corvaneSources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/editor/*.cpp
     ${PROJECT_SOURCE_DIR}/widgets/*.cpp)
 target_sources(Corvane PRIVATE ${corvaneSources})
+
+# The shared-code target also compiles the framework's modules: only our files get our warnings.
+set_source_files_properties(${corvaneSources} PROPERTIES COMPILE_OPTIONS "${CORVANE_WARNING_FLAGS}")
 target_include_directories(Corvane PUBLIC ${PROJECT_SOURCE_DIR})
 
 target_compile_definitions(Corvane
@@ -63,7 +66,6 @@ target_compile_definitions(Corvane
 
 target_link_libraries(Corvane
     PRIVATE
-        corvane_warnings
         juce::juce_audio_utils
         juce::juce_recommended_config_flags
     PUBLIC
@@ -77,3 +79,5 @@ add_library(corvane_shared INTERFACE)
 target_link_libraries(corvane_shared INTERFACE Corvane)
 target_compile_definitions(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,COMPILE_DEFINITIONS>)
 target_include_directories(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,INCLUDE_DIRECTORIES>)
+
+include(${PROJECT_SOURCE_DIR}/tools/Tools.cmake OPTIONAL)

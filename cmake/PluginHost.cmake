@@ -1,5 +1,5 @@
-# The framework compiled as a plug-in host (VST3 and VST2), for the host-side tests and tools.
-# VST2 hosting goes through a shim that fixes one struct of the fst headers (see the shim).
+# The framework compiled as a plug-in host (VST3, VST2 and LV2), for the host-side tests and
+# tools. VST2 hosting goes through a shim that fixes one struct of the fst headers (see the shim).
 
 if(TARGET corvane_plugin_host)
     return()
@@ -9,11 +9,13 @@ add_library(corvane_plugin_host STATIC)
 target_link_libraries(corvane_plugin_host
     PRIVATE
         juce::juce_audio_utils
+        juce::juce_dsp
         juce::juce_recommended_config_flags)
 target_compile_definitions(corvane_plugin_host
     PUBLIC
         JUCE_PLUGINHOST_VST3=1
         JUCE_PLUGINHOST_VST=1
+        JUCE_PLUGINHOST_LV2=1
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_USE_OGGVORBIS=0

@@ -92,6 +92,9 @@ public:
     float getBreathNoiseLevel() const noexcept              { return breathNoiseLevel; }
     float getExpression() const noexcept                    { return expression; }
     float getPressure() const noexcept                      { return pressure; }
+    float getAftertouch() const noexcept                    { return aftertouch; }
+    bool isShrillTimbre() const noexcept                    { return shrillTimbre; }
+    bool isPedalBendEnabled() const noexcept                { return pedalBendEnabled; }
     float getLaggedAftertouch() const noexcept              { return aftertouchSmoother.getValue(); }
     float getControllerVibratoDepth() const noexcept        { return controllerVibratoDepth; }
     float getVibratoCentre() const noexcept                 { return vibratoCentre; }

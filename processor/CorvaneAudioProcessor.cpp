@@ -148,6 +148,8 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         // Values that were waiting belong to the old objects; prepareToPlay applies them all again.
         pendingMask.store (0);
     });
+
+    soundObjectsBuilt = true;
 }
 
 void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int)
@@ -178,19 +180,6 @@ void CorvaneAudioProcessor::silenceSoundObjects()
 bool CorvaneAudioProcessor::isRenderingOnThisThread() const noexcept
 {
     return renderingProcessor == this;
-}
-
-template <typename Function>
-void CorvaneAudioProcessor::withSoundObjects (Function&& function)
-{
-    if (isRenderingOnThisThread())
-    {
-        function();
-        return;
-    }
-
-    const AudioThreadGuard::Scope scope (soundGuard);
-    function();
 }
 
 void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -317,7 +306,7 @@ void CorvaneAudioProcessor::handleController (int controller, float value)
 //==============================================================================
 void CorvaneAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
-    if (engine == nullptr || ! juce::isPositiveAndBelow (parameterIndex, numParameters))
+    if (! soundObjectsBuilt.load() || ! juce::isPositiveAndBelow (parameterIndex, numParameters))
         return;
 
     sendActionMessage ("UpdateParameter=" + juce::String (parameterIndex));
@@ -428,7 +417,7 @@ void CorvaneAudioProcessor::loadGlobalSettings()
     vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
     globalTuning = decodeTuning (getSetting (SettingKeys::globalTuning, "11"));
 
-    if (engine != nullptr)
+    if (soundObjectsBuilt.load())
         retuneEngine();
 }
 

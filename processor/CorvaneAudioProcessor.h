@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 class TrumpetEngine;
 class StereoDelay;
@@ -67,6 +68,15 @@ public:
     /** The output level for the editor's display; safe from any thread. */
     float getOutputLevel() const;
 
+    /** Calls inspector (engine, stereoDelay, reverb, outputStage) with the audio thread kept
+        out, for diagnostics and tests. Never from the audio thread outside processBlock. */
+    template <typename Inspector>
+    void inspectSoundObjects (Inspector&& inspector)
+    {
+        withSoundObjects ([&] { inspector (std::as_const (*engine), std::as_const (*stereoDelay),
+                                           std::as_const (*reverb), std::as_const (*outputStage)); });
+    }
+
     //==============================================================================
     /** The stored text of a global setting, or `defaultText` when none is stored. */
     juce::String getSetting (const juce::String& key, const juce::String& defaultText) const;
@@ -103,8 +113,20 @@ private:
     void postParameterValue (int index, float normalisedValue);
     void applyPendingValues();
 
+    /** Runs function with the sound objects to itself: at once on the audio thread inside
+        processBlock (it holds the guard already), otherwise after taking the guard. */
     template <typename Function>
-    void withSoundObjects (Function&& function);
+    void withSoundObjects (Function&& function)
+    {
+        if (isRenderingOnThisThread())
+        {
+            function();
+            return;
+        }
+
+        const AudioThreadGuard::Scope scope (soundGuard);
+        function();
+    }
 
     bool isRenderingOnThisThread() const noexcept;
 
@@ -132,6 +154,7 @@ private:
     std::atomic<float> globalTuning { 440.0f };
 
     AudioThreadGuard soundGuard;
+    std::atomic<bool> soundObjectsBuilt { false };
 
     // The output stage's level as of the last block: the editor may read it while the stage is
     // being replaced.

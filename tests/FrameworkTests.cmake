@@ -43,3 +43,5 @@ if(TARGET programs_tests)
     add_dependencies(programs_tests bank_writer)
     target_compile_definitions(programs_tests PRIVATE CORVANE_BANK_WRITER_PATH="$<TARGET_FILE:bank_writer>")
 endif()
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/RenderTests.cmake)

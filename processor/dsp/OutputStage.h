@@ -14,6 +14,7 @@ public:
 
     /** Target gain 0 ... 1; the applied gain follows it with a time constant of 100 samples. */
     void setVolume (float x) noexcept       { volume = x; }
+    float getVolume() const noexcept        { return volume; }
 
     /** Applies the smoothed volume to one stereo sample and updates the output level. */
     void processSample (float& left, float& right) noexcept;

@@ -24,6 +24,8 @@ public:
     /** Right-side delay as a fraction of the left one. 0 becomes 0.001 so both sides still
         read distinct positions (a mono echo) rather than the oldest sample of the right line. */
     void setSpread (float x) noexcept;
+    float getSpread() const noexcept        { return spread; }
+    float getFeedback() const noexcept      { return feedback; }
 
     /** One sample on the audio thread: the dry input plus the left and right echoes. */
     void process (float x, float& outL, float& outR) noexcept;

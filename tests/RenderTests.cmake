@@ -1,0 +1,11 @@
+# The render tool's tests run the built corvane-render as a user does, in a child process that
+# inherits the test program's temporary HOME. Included from tests/FrameworkTests.cmake.
+
+corvane_add_test_program(render_tests render support/FrameworkTestMain.cpp)
+if(TARGET render_tests)
+    target_link_libraries(render_tests PRIVATE corvane_plugin_host)
+    add_dependencies(render_tests corvane-render Corvane_VST3 Corvane_VST Corvane_LV2)
+    target_compile_definitions(render_tests PRIVATE
+        CORVANE_RENDER_PATH="$<TARGET_FILE:corvane-render>"
+        CORVANE_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+endif()

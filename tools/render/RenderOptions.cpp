@@ -1,0 +1,184 @@
+#include "tools/render/RenderOptions.h"
+
+#include "tools/render/NumberText.h"
+#include "tools/render/RenderError.h"
+
+namespace
+{
+    constexpr double lowestSampleRate = 8000.0;
+    constexpr double highestSampleRate = 384000.0;
+    constexpr int largestBlockSize = 16384;
+    constexpr double longestTailSeconds = 600.0;
+
+    [[noreturn]] void reject (const juce::String& message)
+    {
+        throw RenderError (ExitCode::badArguments, message.toStdString());
+    }
+
+    /** Walks the arguments; an option's value may follow it or be attached with '='. */
+    class ArgumentReader
+    {
+    public:
+        explicit ArgumentReader (const juce::StringArray& argumentsToRead) : arguments (argumentsToRead) {}
+
+        bool hasMore() const    { return position < arguments.size(); }
+
+        juce::String next()
+        {
+            auto argument = arguments[position++];
+
+            if (argument.startsWith ("--") && argument.containsChar ('='))
+            {
+                attachedValue = argument.fromFirstOccurrenceOf ("=", false, false);
+                hasAttachedValue = true;
+                return argument.upToFirstOccurrenceOf ("=", false, false);
+            }
+
+            hasAttachedValue = false;
+            return argument;
+        }
+
+        juce::String valueOf (const juce::String& option)
+        {
+            if (hasAttachedValue)
+                return attachedValue;
+
+            if (! hasMore())
+                reject (option + " needs a value");
+
+            return arguments[position++];
+        }
+
+    private:
+        const juce::StringArray& arguments;
+        int position = 0;
+        juce::String attachedValue;
+        bool hasAttachedValue = false;
+    };
+
+    juce::File fileFromArgument (const juce::String& path)
+    {
+        if (path.isEmpty())
+            reject ("an empty path was given");
+
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    PluginFormatKind formatFromArgument (const juce::String& name)
+    {
+        if (name == "vst3")    return PluginFormatKind::vst3;
+        if (name == "vst2")    return PluginFormatKind::vst2;
+        if (name == "lv2")     return PluginFormatKind::lv2;
+
+        reject ("unknown format \"" + name + "\" (vst3, vst2 or lv2)");
+    }
+
+    double numberInRange (const juce::String& option, const juce::String& text, double lowest, double highest)
+    {
+        const auto value = parseNumber (text);
+
+        if (! value.has_value() || *value < lowest || *value > highest)
+            reject (option + " expects a number from " + juce::String (lowest) + " to " + juce::String (highest) + ", got \"" + text + "\"");
+
+        return *value;
+    }
+
+    int wholeNumberInRange (const juce::String& option, const juce::String& text, int lowest, int highest)
+    {
+        const auto value = parseWholeNumber (text);
+
+        if (! value.has_value() || *value < lowest || *value > highest)
+            reject (option + " expects a whole number from " + juce::String (lowest) + " to " + juce::String (highest) + ", got \"" + text + "\"");
+
+        return *value;
+    }
+
+    int bitsFromArgument (const juce::String& text)
+    {
+        const auto bits = parseWholeNumber (text);
+
+        if (bits != 16 && bits != 24 && bits != 32)
+            reject ("--bits expects 16, 24 or 32, got \"" + text + "\"");
+
+        return *bits;
+    }
+
+    /** Reads one option; returns false when the argument is not an option. */
+    bool readOption (RenderOptions& options, const juce::String& option, ArgumentReader& reader)
+    {
+        if (option == "--help" || option == "-h")          options.showHelp = true;
+        else if (option == "--list-programs")              options.listPrograms = true;
+        else if (option == "--list-parameters")            options.listParameters = true;
+        else if (option == "--format")                     options.format = formatFromArgument (reader.valueOf (option));
+        else if (option == "--plugin")                     options.pluginFile = fileFromArgument (reader.valueOf (option));
+        else if (option == "--program")                    options.program = reader.valueOf (option);
+        else if (option == "--set")                        options.parameterSettings.push_back (ParameterAssignment::parse (reader.valueOf (option)));
+        else if (option == "--rate")                       options.sampleRate = numberInRange (option, reader.valueOf (option), lowestSampleRate, highestSampleRate);
+        else if (option == "--block")                      options.blockSize = wholeNumberInRange (option, reader.valueOf (option), 1, largestBlockSize);
+        else if (option == "--tail")                       options.tailSeconds = numberInRange (option, reader.valueOf (option), 0.0, longestTailSeconds);
+        else if (option == "--bits")                       options.bitsPerSample = bitsFromArgument (reader.valueOf (option));
+        else if (option == "--plot")                       options.plotFile = fileFromArgument (reader.valueOf (option));
+        else if (option.startsWith ("-") && option.length() > 1)
+            reject ("unknown option \"" + option + "\" (--help lists the options)");
+        else
+            return false;
+
+        return true;
+    }
+}
+
+RenderOptions RenderOptions::parse (const juce::StringArray& arguments)
+{
+    RenderOptions options;
+    juce::StringArray files;
+    ArgumentReader reader (arguments);
+
+    while (reader.hasMore())
+    {
+        const auto argument = reader.next();
+
+        if (! readOption (options, argument, reader))
+            files.add (argument);
+    }
+
+    if (options.showHelp || options.listParameters || options.listPrograms)
+        return options;
+
+    if (files.size() != 2)
+        reject ("expected a MIDI file and an output file (--help shows the usage)");
+
+    options.midiFile = fileFromArgument (files[0]);
+    options.outputFile = fileFromArgument (files[1]);
+    return options;
+}
+
+juce::String RenderOptions::usage()
+{
+    return R"(Usage: corvane-render [options] INPUT.mid OUTPUT.wav
+
+Plays a Standard MIDI File (all tracks, with its tempo map) through the built Corvane plug-in
+and writes the sound to a WAV file.
+
+Options:
+  --format vst3|vst2|lv2   plug-in format to load (default vst3)
+  --plugin PATH            the plug-in binary or bundle; by default the build folder's, then
+                           ~/.vst3/Corvane.vst3, ~/.vst/Corvane.so (or libCorvane.so),
+                           ~/.lv2/Corvane.lv2
+  --program N|NAME         program to start with: its position (from 0) or its name;
+                           program changes in the MIDI file still switch programs
+  --set ID=VALUE           set a parameter by identifier to a plain value inside its range,
+                           after the program is selected (repeatable; see --list-parameters)
+  --rate HZ                sample rate (default 48000)
+  --block SAMPLES          largest block handed to the plug-in (default 512); blocks are also
+                           cut at every MIDI event, so each one is played on time
+  --tail SECONDS           time rendered after the last MIDI event (default 2)
+  --bits 16|24|32          WAV sample format: 16- or 24-bit integer, 32-bit float (default 32)
+  --plot FILE.png          also draw the waveform and a spectrogram of the result
+  --list-programs          print the plug-in's programs and exit
+  --list-parameters        print the parameters --set accepts and exit
+  --help                   print this text and exit
+
+Exit status: 0 done, 1 render failed, 2 bad arguments, 3 unreadable MIDI file,
+4 plug-in failed to load, 5 output not writable. The output appears only when complete.
+)";
+}
