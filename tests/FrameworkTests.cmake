@@ -1,0 +1,36 @@
+# Test programs that need the framework. Included from tests/CMakeLists.txt.
+
+# Processor, programs, widgets and editor run against the plug-in's own shared code.
+foreach(area processor programs widgets editor)
+    corvane_add_test_program(${area}_tests ${area} support/FrameworkTestMain.cpp)
+    if(TARGET ${area}_tests)
+        target_link_libraries(${area}_tests PRIVATE corvane_shared)
+    endif()
+endforeach()
+
+# The help-document checker reads the manual from the source tree; the compiler's file names
+# may be relative, so the folder is passed in.
+if(TARGET editor_tests)
+    target_compile_definitions(editor_tests PRIVATE CORVANE_RESOURCE_FOLDER="${PROJECT_SOURCE_DIR}/resources")
+endif()
+
+# The real-time tests count allocations around the audio callback. Sanitizers bring their own
+# allocator, so the counter is left out of sanitizer builds.
+if(TARGET processor_tests AND CORVANE_SANITIZER STREQUAL "")
+    target_sources(processor_tests PRIVATE support/AllocationCounter.cpp)
+    target_compile_definitions(processor_tests PRIVATE CORVANE_COUNT_ALLOCATIONS=1)
+endif()
+
+# The host side loads the BUILT plug-in binaries through the framework's own hosting classes,
+# as a real host does.
+include(${PROJECT_SOURCE_DIR}/cmake/PluginHost.cmake)
+
+corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp)
+if(TARGET host_tests)
+    target_link_libraries(host_tests PRIVATE corvane_plugin_host)
+    add_dependencies(host_tests Corvane_VST3 Corvane_VST Corvane_LV2)
+    target_compile_definitions(host_tests PRIVATE
+        CORVANE_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        CORVANE_VST2_PATH="$<TARGET_FILE:Corvane_VST>"
+        CORVANE_LV2_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+endif()

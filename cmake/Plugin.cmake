@@ -1,0 +1,79 @@
+# The plug-in in all its formats, built from one shared-code target that the tests link too.
+
+find_package(JUCE CONFIG REQUIRED)
+
+juce_set_vst2_sdk_path(${PROJECT_SOURCE_DIR}/cmake/vst2-plugin-shim)
+
+set(CORVANE_LV2_URI "https://brindlework.org/plugins/corvane")
+
+juce_add_plugin(Corvane
+    PRODUCT_NAME "Corvane"
+    COMPANY_NAME "Brindlework"
+    COMPANY_WEBSITE "https://brindlework.org"
+    PLUGIN_MANUFACTURER_CODE Zel0
+    PLUGIN_CODE KVBZ
+    VERSION 1.0.0
+    DESCRIPTION "Physical-model brass instrument"
+    FORMATS VST3 VST LV2 Standalone
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Instrument Synth
+    VST2_CATEGORY kPlugCategSynth
+    LV2URI ${CORVANE_LV2_URI}
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# Hosts name a VST2 plug-in after its file, and users install it as Corvane.so.
+set_target_properties(Corvane_VST PROPERTIES PREFIX "")
+
+file(GLOB_RECURSE corvaneResources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/resources/*.xml
+    ${PROJECT_SOURCE_DIR}/resources/*.htm
+    ${PROJECT_SOURCE_DIR}/resources/*.png)
+if(corvaneResources)
+    juce_add_binary_data(corvane_resources NAMESPACE CorvaneResources SOURCES ${corvaneResources})
+    set_target_properties(corvane_resources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+else()
+    add_library(corvane_resources INTERFACE)
+endif()
+
+file(GLOB corvaneSources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/processor/*.cpp
+    ${PROJECT_SOURCE_DIR}/programs/*.cpp
+    ${PROJECT_SOURCE_DIR}/editor/*.cpp
+    ${PROJECT_SOURCE_DIR}/widgets/*.cpp)
+target_sources(Corvane PRIVATE ${corvaneSources})
+target_include_directories(Corvane PUBLIC ${PROJECT_SOURCE_DIR})
+
+target_compile_definitions(Corvane
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_FLAC=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        # The framework's CMake drops the LV2 URI on this platform; without it hosts cannot
+        # instantiate the LV2 build.
+        JucePlugin_LV2URI="${CORVANE_LV2_URI}")
+
+target_link_libraries(Corvane
+    PRIVATE
+        corvane_warnings
+        juce::juce_audio_utils
+        juce::juce_recommended_config_flags
+    PUBLIC
+        corvane_engine
+        corvane_dsp
+        corvane_resources)
+
+# What the test programs and tools link: the plug-in's shared code with the framework compiled
+# once inside it, and the same definitions and include paths the plug-in is built with.
+add_library(corvane_shared INTERFACE)
+target_link_libraries(corvane_shared INTERFACE Corvane)
+target_compile_definitions(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,COMPILE_DEFINITIONS>)
+target_include_directories(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,INCLUDE_DIRECTORIES>)

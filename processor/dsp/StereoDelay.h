@@ -1,0 +1,51 @@
+#pragma once
+
+#include "processor/dsp/DelayBuffer.h"
+
+/** Mono-in, stereo-out echo whose two cross-coupled lines range from a mono echo to a
+    ping-pong as the spread goes from 0 to 1.
+
+    A plain single-threaded object: the processor serialises every call on it (setters from
+    any thread, process on the audio thread) with its one guard.
+*/
+class StereoDelay
+{
+public:
+    explicit StereoDelay (float sampleRate);
+
+    /** Echo level; squared, so the control feels even. */
+    void setLevel (float x) noexcept;
+
+    /** Delay time as a fraction of the half-second buffer; the change glides over 250 ms. */
+    void setTime (float x) noexcept;
+
+    void setFeedback (float x) noexcept;
+
+    /** Right-side delay as a fraction of the left one. 0 becomes 0.001 so both sides still
+        read distinct positions (a mono echo) rather than the oldest sample of the right line. */
+    void setSpread (float x) noexcept;
+
+    /** One sample on the audio thread: the dry input plus the left and right echoes. */
+    void process (float x, float& outL, float& outR) noexcept;
+
+    /** Jumps the glide to its target and empties both lines; levels and last echoes stay. */
+    void reset() noexcept;
+
+private:
+    static constexpr float bufferSeconds = 0.5f;
+    static constexpr float timeSmoothingMilliseconds = 250.0f;
+    static constexpr float maximumFeedback = 0.95f;
+    static constexpr float smallestSpread = 0.001f;
+
+    DelayBuffer left;
+    DelayBuffer right;
+    float levelTarget = 0.0f;
+    float timeTarget = 0.0f;
+    float feedback = 0.0f;
+    float spread = 0.0f;
+    float outLeft = 0.0f;
+    float outRight = 0.0f;
+    float smoothedTime = 0.0f;
+    float timeCoefficient;
+    float level = 0.0f;
+};

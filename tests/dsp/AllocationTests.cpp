@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "processor/dsp/ChangeGate.h"
+#include "processor/dsp/OutputStage.h"
+#include "processor/dsp/StereoDelay.h"
+#include "processor/dsp/TankReverb.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+    std::atomic<bool> countingAllocations { false };
+    std::atomic<int> allocationCount { 0 };
+
+    /** Counts every operator new in this program while it exists. */
+    struct AllocationCounter
+    {
+        AllocationCounter()     { allocationCount = 0; countingAllocations = true; }
+        ~AllocationCounter()    { countingAllocations = false; }
+
+        int count() const       { return allocationCount.load(); }
+    };
+
+    void noteAllocation()
+    {
+        if (countingAllocations.load (std::memory_order_relaxed))
+            allocationCount.fetch_add (1, std::memory_order_relaxed);
+    }
+
+    void doNothing (void*, float) {}
+}
+
+// Kept out of line: inlined into a caller, GCC takes malloc and free for a mismatched pair.
+[[gnu::noinline]] void* operator new (std::size_t size)
+{
+    noteAllocation();
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void* operator new[] (std::size_t size)                  { return operator new (size); }
+[[gnu::noinline]] void operator delete (void* p) noexcept                  { std::free (p); }
+[[gnu::noinline]] void operator delete[] (void* p) noexcept                { std::free (p); }
+[[gnu::noinline]] void operator delete (void* p, std::size_t) noexcept     { std::free (p); }
+[[gnu::noinline]] void operator delete[] (void* p, std::size_t) noexcept   { std::free (p); }
+
+TEST (Allocation, TheCounterSeesAllocations)
+{
+    AllocationCounter counter;
+    // A direct call, which unlike a new-expression the compiler may not elide.
+    ::operator delete (::operator new (16));
+    EXPECT_EQ (counter.count(), 1);
+}
+
+TEST (Allocation, NothingAllocatesAfterConstruction)
+{
+    constexpr float rate = 48000.0f;
+    StereoDelay delay (rate);
+    TankReverb reverb (rate);
+    OutputStage output (rate);
+    ChangeGate gate (rate, 4);
+    int context = 0;
+
+    AllocationCounter counter;
+
+    delay.setLevel (0.5f);
+    delay.setTime (0.3f);
+    delay.setFeedback (0.5f);
+    delay.setSpread (0.0f);
+    reverb.setLevel (0.5f);
+    reverb.setDecay (0.5f);
+    reverb.setDamping (0.5f);
+    output.setVolume (0.8f);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        if (i % 1000 == 0)
+            gate.enqueue ({ &doNothing, &context, (float) i });   // overflows the ring of 4 too
+
+        if (i % 7000 == 0)
+            reverb.setSize (0.5f + (float) i / 20000.0f);
+
+        float l = 0.0f, r = 0.0f;
+        delay.process (i % 500 == 0 ? 1.0f : 0.0f, l, r);
+        reverb.process (l, r);
+        output.processSample (l, r);
+        gate.processSample (l, r);
+    }
+
+    delay.reset();
+    reverb.clear();
+    (void) output.getOutputLevel();
+
+    EXPECT_EQ (counter.count(), 0);
+}
