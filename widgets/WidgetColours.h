@@ -9,9 +9,6 @@ namespace WidgetColours
     /** The light grey of slider faces, lit rocker halves and dialog title bars. */
     inline const juce::Colour lightGrey { 0xFFA0A0A0 };
 
-    /** Black text on a lit face. */
-    inline const juce::Colour faceText { 0xFF000000 };
-
     /** A quarter of the brightness of each of red, green and blue (integer division), alpha
         kept: the dark track of a slider drawn in that colour. */
     juce::Colour quarterBrightness (juce::Colour colour);

@@ -18,11 +18,6 @@ namespace
     constexpr int scrollArrowNear = 4;
     constexpr float separatorThickness = 2.0f;
     constexpr int separatorRightGap = 5;
-
-    juce::ComponentAnimator& animator()
-    {
-        return juce::Desktop::getInstance().getAnimator();
-    }
 }
 
 //==============================================================================
@@ -80,7 +75,7 @@ void ZelCustomComboBox::ViewportWithOverlay::paintOverChildren (juce::Graphics& 
     }
 
     // Arrows drawn mid-animation would smear across the moving edge.
-    if (animator().isAnimating())
+    if (juce::Desktop::getInstance().getAnimator().isAnimating())
         return;
 
     const auto* content = getViewedComponent();
@@ -213,7 +208,6 @@ void ZelCustomComboBox::showPopup()
     for (int i = 0; i < count; ++i)
     {
         auto* item = items[i];
-        item->setVisible (true);
         listContainer.addAndMakeVisible (item);
         item->setBounds (itemIndent, i * ih, iw - itemIndent, ih);
         item->setFont (juce::Font ((float) (ih - itemFontMargin)));
@@ -253,7 +247,7 @@ void ZelCustomComboBox::showPopup()
 
     parent->addAndMakeVisible (listViewport);
     listViewport.toFront (false);
-    animator().animateComponent (&listViewport, finalBounds, 1.0f, animationTime, false, 0.0, 0.0);
+    animateList (finalBounds);
 
     juce::Timer::callAfterDelay (animationTime, [safeThis = juce::Component::SafePointer<ZelCustomComboBox> (this)]
     {
@@ -267,13 +261,19 @@ void ZelCustomComboBox::showPopup()
     });
 }
 
+void ZelCustomComboBox::animateList (juce::Rectangle<int> finalBounds)
+{
+    juce::Desktop::getInstance().getAnimator().animateComponent (&listViewport, finalBounds, 1.0f, animationTime,
+                                                                 false, 0.0, 0.0);
+}
+
 void ZelCustomComboBox::hidePopup()
 {
     if (! isShowing())
         return;
 
     const auto closedY = openedAbove ? getY() : getBottom();
-    animator().animateComponent (&listViewport, { getX(), closedY, getWidth(), 0 }, 1.0f, animationTime, false, 0.0, 0.0);
+    animateList ({ getX(), closedY, getWidth(), 0 });
 
     juce::Timer::callAfterDelay (animationTime, [safeThis = juce::Component::SafePointer<ZelCustomComboBox> (this)]
     {
@@ -318,7 +318,7 @@ void ZelCustomComboBox::globalFocusChanged (juce::Component* focusedComponent)
     if (focusedComponent == this || isPartOfList (focusedComponent))
         return;
 
-    if (isShowing() && isOpen && ! animator().isAnimating())
+    if (isShowing() && isOpen && ! juce::Desktop::getInstance().getAnimator().isAnimating())
         hidePopup();
 }
 

@@ -87,7 +87,12 @@ public:
     void setForceOpenBelow (bool shouldForceOpenBelow);
     void setFont (const juce::Font& newFont);
 
+    /** Slides the list open inside the face's parent: downwards when there is room or when
+        forced, else upwards; the box listens to the parent's clicks once it is open. */
     void showPopup();
+
+    /** Slides the list shut towards the face and stops listening to the parent afterwards;
+        nothing happens while the box is not on screen. */
     void hidePopup();
 
     /** True once the opening animation has ended and until the closing one ends. */
@@ -97,6 +102,7 @@ public:
 
 private:
     void itemClicked (int itemId);
+    void animateList (juce::Rectangle<int> finalBounds);
     bool isPartOfList (const juce::Component* component) const;
     int firstSelectedPosition() const;
 

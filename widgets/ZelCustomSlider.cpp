@@ -1,7 +1,5 @@
 #include "widgets/ZelCustomSlider.h"
 
-#include "widgets/WidgetColours.h"
-
 namespace
 {
     constexpr float cornerSize = 5.0f;
@@ -14,8 +12,6 @@ ZelCustomSlider::ZelCustomSlider (int width, int height, bool isMobileStyle)
     mobileStyle = isMobileStyle;
     trackWidth = width;
     thumbWidth = height - 2 * thumbInset;
-    sliderColour = WidgetColours::lightGrey;
-    repaint();
 
     setSliderStyle (juce::Slider::LinearHorizontal);
     setSliderSnapsToMousePosition (false);

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/WidgetColours.h"
+
 /** The flat horizontal slider of the skin: a dark rounded track with a rounded thumb and
     outline, all in one colour.
 
@@ -34,7 +36,7 @@ private:
 
     int dragThreshold = 2;
     bool mobileStyle = false;
-    juce::Colour sliderColour { 0xFFA0A0A0 };
+    juce::Colour sliderColour { WidgetColours::lightGrey };
     int trackWidth = 80;
     int thumbWidth = 40;
     DragState dragState = DragState::undecided;

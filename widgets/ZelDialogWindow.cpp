@@ -40,11 +40,6 @@ namespace
     constexpr float buttonCornerSize = 2.0f;
     constexpr float buttonFontPerPixel = 0.6f;
     constexpr float largestButtonFont = 14.0f;
-
-    juce::ComponentAnimator& animator()
-    {
-        return juce::Desktop::getInstance().getAnimator();
-    }
 }
 
 //==============================================================================
@@ -147,7 +142,7 @@ void ZelDialogWindow::show (int dialogType, const juce::String& dialogTitle, con
 
     repaint();
     centreWithSize (getWidth(), getHeight());
-    animator().fadeIn (this, fadeTimeMs);
+    juce::Desktop::getInstance().getAnimator().fadeIn (this, fadeTimeMs);
     toFront (true);
 
     if (modal && ! isCurrentlyModal())
@@ -159,7 +154,7 @@ void ZelDialogWindow::dismiss()
     const juce::MessageManagerLock lock;
 
     // The framework's fade-out animates a proxy image when showing and hides the dialog at once.
-    animator().fadeOut (this, fadeTimeMs);
+    juce::Desktop::getInstance().getAnimator().fadeOut (this, fadeTimeMs);
 
     if (isCurrentlyModal())
         exitModalState (0);

@@ -9,6 +9,7 @@ namespace
     constexpr float fontHeightPerPixel = 0.75f;
     constexpr float largestFontHeight = 15.0f;
     constexpr float disabledOpacity = 0.5f;
+    const juce::Colour stateText { 0xFF000000 };
 }
 
 ZelRockerSwitch::ZelRockerSwitch (const juce::String& caption)
@@ -55,7 +56,7 @@ void ZelRockerSwitch::paintButton (juce::Graphics& g, bool, bool)
     const auto litHalf = juce::Rectangle<int> (switchedOn ? halfWidth : 0, 0, halfWidth, height);
 
     g.fillRect (litHalf);
-    g.setColour (WidgetColours::faceText.withMultipliedAlpha (opacity));
+    g.setColour (stateText.withMultipliedAlpha (opacity));
     g.setFont (stateFontHeight (height));
     g.drawText (switchedOn ? onText : offText, litHalf, juce::Justification::centred, true);
 }
