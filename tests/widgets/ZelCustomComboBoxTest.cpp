@@ -366,3 +366,17 @@ TEST (ZelCustomComboBox, FaceShowsTextOutlineAndOptionalArrow)
         EXPECT_GT (textPixels, 20) << "the text is drawn at the left";
     }
 }
+
+TEST_F (ComboFixture, ABoxDeletedWhileOpenLeavesNoListenerInItsParent)
+{
+    makeBox (50, 10);
+    openList();
+    ASSERT_TRUE (box->isPopupOpen());
+
+    box.reset();
+    EXPECT_EQ (list(), nullptr);
+
+    // A deleted listener would be called here (AddressSanitizer reports it as a use after free).
+    host.click (other.getBounds().getCentre().toFloat());
+    EXPECT_EQ (otherClicks.releases, 1);
+}
