@@ -130,15 +130,18 @@ TEST_F (EditorShell, PressingASliderShowsItsValueAboveItAndPressingASwitchShowsN
 {
     auto& volume = controlAs<juce::Slider> ("sld_Volume");
     auto& timbre = controlAs<juce::Button> ("btn_Timbre");
+    const auto onSurface = [this] (juce::Component& c) { return ui().getLocalArea (c.getParentComponent(), c.getBoundsInParent()); };
 
     editor->mouseDown (leftClickOn (timbre));
     EXPECT_FALSE (editor->getValueBubble().isVisible());
-    EXPECT_EQ (editor->getPressedBounds(), timbre.getBoundsInParent());
+    EXPECT_EQ (editor->getPressedBounds(), onSurface (timbre));
 
     editor->mouseDown (leftClickOn (volume));
-    EXPECT_TRUE (editor->getValueBubble().isVisible());
-    EXPECT_EQ (editor->getPressedBounds(), volume.getBoundsInParent());
-    EXPECT_LT (editor->getValueBubble().getBottom(), volume.getBottom());
+    auto& bubble = editor->getValueBubble();
+    EXPECT_TRUE (bubble.isVisible());
+    EXPECT_EQ (editor->getPressedBounds(), onSurface (volume));
+    EXPECT_LT (bubble.getBounds().getCentreY(), onSurface (volume).getY());
+    EXPECT_TRUE (onSurface (volume).getHorizontalRange().contains (bubble.getBounds().getCentreX()));
 }
 
 TEST_F (EditorShell, TheSurfaceScalesEvenlyAndIsCentred)
