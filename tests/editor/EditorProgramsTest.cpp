@@ -166,3 +166,32 @@ TEST_F (EditorPrograms, InitialisingSetsTheDefaultsWithoutAsking)
     EXPECT_NEAR (controlAs<juce::Slider> ("sld_BendUpRange").getValue(), 12.0, 1.0e-5);
     EXPECT_EQ (processor->getNumPrograms(), 10);
 }
+
+TEST_F (EditorPrograms, FavouritesAreListedInTheirOwnColour)
+{
+    processor->getProgramBank().setProgramAttribute (2, "Favorite", "1");
+    openEditor();
+
+    auto& combo = programCombo();
+    combo.showPopup();
+
+    juce::Array<ZelCustomComboBox::ClickableLabel*> items;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* item = dynamic_cast<ZelCustomComboBox::ClickableLabel*> (child))
+                items.add (item);
+
+            collect (*child);
+        }
+    };
+    collect (*combo.getParentComponent());
+    combo.hidePopup();
+
+    ASSERT_EQ (items.size(), 10);
+    const auto favourite = juce::Colour (0xFFFDFB30);
+
+    for (auto* item : items)
+        EXPECT_EQ (item->findColour (juce::Label::textColourId) == favourite, item->itemId == 3) << item->getText();
+}
