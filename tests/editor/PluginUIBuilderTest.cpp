@@ -434,3 +434,31 @@ TEST (PluginUIBuilder, EveryKindIsBuiltAndTornDown)
     EXPECT_TRUE (built->reports.empty());
     built.reset();
 }
+
+TEST (PluginUIBuilder, TearingDownRaisesNoPanelChangeForTheGoneOwner)
+{
+    const auto twoPanels = "<Product Code=\"TEST\" Width=\"400\" Height=\"300\"><MainWindow>"
+                           "<Panel Name=\"ONE\"/><Panel Name=\"TWO\"/></MainWindow></Product>";
+    int changes = 0;
+
+    {
+        PluginUI ui;
+        ui.buildFromSkin (twoPanels);
+        ui.onPanelChanged = [&changes] (int, const juce::String&) { ++changes; };
+        ui.showPanel ("TWO");
+        EXPECT_EQ (changes, 1);
+    }
+
+    EXPECT_EQ (changes, 1);
+}
+
+TEST (PluginUIBuilder, OnlyPanelHidesTheTabBarAndPanelsAreFoundByName)
+{
+    BuiltSkin built (skinWith ({}));
+
+    EXPECT_EQ (built.ui.getTabbedComponent().getTabBarDepth(), 0);
+    ASSERT_NE (built.panel(), nullptr);
+    EXPECT_EQ (built.panel()->getName(), "panel_one");
+    EXPECT_EQ (built.ui.getPanel ("one"), nullptr);
+    EXPECT_EQ (built.ui.findControl ("anything", nullptr), nullptr);
+}

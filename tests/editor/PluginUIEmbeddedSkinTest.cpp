@@ -75,7 +75,6 @@ TEST_F (PluginUIEmbeddedSkin, HasTheProductsSizeCodeAndThreePluginPanelsWithMain
 
     EXPECT_EQ (ui.getNumPanels(), 3);
     EXPECT_EQ (ui.getTabbedComponent().getCurrentTabName(), "MAIN");
-    EXPECT_EQ (ui.getTabbedComponent().getTabbedButtonBar().getThickness(), 0);
 
     for (const auto* name : { "MAIN", "SETTINGS", "HELP" })
     {
