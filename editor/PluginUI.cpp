@@ -65,6 +65,12 @@ namespace
         return juce::Font (fontHeight);
     }
 
+    /** Pixels of mouse travel for a slider's whole range: longer controls move more slowly. */
+    int fullRangeDrag (const SkinParameter& parameter)
+    {
+        return SkinRules::dragDistance (parameter.bounds.getWidth(), parameter.bounds.getHeight());
+    }
+
     void place (juce::Component& control, const SkinParameter& parameter, juce::Component& panel)
     {
         panel.addAndMakeVisible (control);
@@ -91,7 +97,8 @@ void PluginUI::ClickableLabel::mouseUp (const juce::MouseEvent& event)
 {
     juce::Label::mouseUp (event);
 
-    if (onClick != nullptr)
+    // Pressing and then sliding off is the usual way to take a click back.
+    if (onClick != nullptr && getLocalBounds().contains (event.getPosition()))
         onClick();
 }
 
@@ -333,7 +340,7 @@ void PluginUI::buildImageKnob (const SkinParameter& parameter, juce::Component& 
 
     auto* knob = knobs.add (new ImgRotaryKnob (picture, parameter.getInteger ("Frames")));
     place (*knob, parameter, panel);
-    setUpValue (*knob, parameter, SkinRules::dragDistance (parameter.bounds.getWidth(), parameter.bounds.getHeight()));
+    setUpValue (*knob, parameter, fullRangeDrag (parameter));
     knob->setEnabled (! parameter.getBoolean ("Disabled"));
 }
 
@@ -399,7 +406,7 @@ void PluginUI::buildSlider (const SkinParameter& parameter, juce::Component& pan
 
     slider->setComponentID (parameter.id);
     slider->setName (parameter.label);
-    setUpValue (*slider, parameter, SkinRules::dragDistance (parameter.bounds.getWidth(), parameter.bounds.getHeight()));
+    setUpValue (*slider, parameter, fullRangeDrag (parameter));
 
     if (parameter.step == 0.0)
         slider->setNumDecimalPlacesToDisplay (2);
@@ -434,7 +441,7 @@ void PluginUI::buildCustomSlider (const SkinParameter& parameter, juce::Componen
     slider->setTopLeftPosition (parameter.bounds.getPosition());
     slider->setComponentID (parameter.id);
     slider->setName (parameter.label);
-    setUpValue (*slider, parameter, SkinRules::dragDistance (parameter.bounds.getWidth(), parameter.bounds.getHeight()));
+    setUpValue (*slider, parameter, fullRangeDrag (parameter));
     slider->setSliderColour (parameter.getColour ("Color"));
     attachLabel (*slider, parameter, panel);
 }
@@ -443,7 +450,6 @@ void PluginUI::buildComboBox (const SkinParameter& parameter, juce::Component& p
 {
     auto* comboBox = comboBoxes.add (new juce::ComboBox());
     place (*comboBox, parameter, panel);
-    comboBox->setName ({});
     comboBox->setEditableText (parameter.getText ("Editable").containsIgnoreCase ("true"));
     comboBox->setLookAndFeel (&lookAndFeel);
     comboBox->addListener (this);

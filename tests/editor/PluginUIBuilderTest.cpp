@@ -319,7 +319,9 @@ TEST (PluginUIBuilder, UserChangesAreReportedWithProductCodeIdAndValue)
     BuiltSkin built (skinWith (customSlider ("sld_Test", "Test:", {})
                                + customComboBox ("cmb_Test", {}, {})
                                + rockerSwitch ("btn_Test", "Test:")
-                               + pictureButton ("btn_Picture", "menu.png")));
+                               + pictureButton ("btn_Picture", "menu.png")
+                               + "<Parameter ID=\"lbl_Status\" Type=\"Label\" Width=\"100\" Height=\"22\">"
+                                 "<Label Mouse=\"True\"/>Status</Parameter>"));
 
     auto& slider = built.controlAs<juce::Slider> ("sld_Test");
     slider.setValue (0.75, juce::sendNotificationSync);
@@ -330,6 +332,9 @@ TEST (PluginUIBuilder, UserChangesAreReportedWithProductCodeIdAndValue)
 
     auto& picture = built.controlAs<juce::Component> ("btn_Picture");
     picture.mouseUp (leftClickOn (picture));
+
+    auto& status = built.controlAs<juce::Component> ("lbl_Status");
+    status.mouseUp (leftClickOn (status));
 
     auto& comboBox = built.controlAs<ZelCustomComboBox> ("cmb_Test");
     comboBox.showPopup();
@@ -343,7 +348,8 @@ TEST (PluginUIBuilder, UserChangesAreReportedWithProductCodeIdAndValue)
     thirdItem->mouseUp (leftClickOn (*thirdItem));
 
     const std::vector<std::pair<juce::String, double>> expected {
-        { "sld_Test", 0.75 }, { "btn_Test", 1.0 }, { "btn_Test", 0.0 }, { "btn_Picture", 0.0 }, { "cmb_Test", 3.0 }
+        { "sld_Test", 0.75 }, { "btn_Test", 1.0 }, { "btn_Test", 0.0 }, { "btn_Picture", 0.0 }, { "lbl_Status", 0.0 },
+        { "cmb_Test", 3.0 }
     };
 
     ASSERT_EQ (built.reports.size(), expected.size());
