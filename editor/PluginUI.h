@@ -40,7 +40,7 @@ public:
     class ClickableLabel : public juce::Label
     {
     public:
-        ClickableLabel (const juce::String& componentName, const juce::String& labelText);
+        ClickableLabel (const juce::String& labelName, const juce::String& labelText);
 
         void mouseUp (const juce::MouseEvent& event) override;
 
@@ -84,6 +84,10 @@ public:
     juce::Label* findLabel (const juce::String& controlId) const;
 
     ZelTabbedComponent& getTabbedComponent() noexcept { return tabs; }
+
+    /** The state every on-screen keyboard plays into; the owner may listen to it too. */
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+
     const juce::String& getProductCode() const noexcept { return productCode; }
     const juce::String& getProductName() const noexcept { return productName; }
     int getNumPanels() const noexcept { return panels.size(); }
@@ -99,8 +103,42 @@ public:
     void handleNoteOff (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber, float velocity) override;
 
 private:
-    void buildPanel (const SkinDescription::Panel& panel);
+    void buildPanel (const SkinDescription::Panel& description);
+    void buildDevicePage (const SkinDescription::Panel& description, juce::Component& panel);
     void buildParameter (const SkinParameter& parameter, juce::Component& panel);
+
+    /** Range, default, double-click reset and drag distance of any slider-like control. */
+    void setUpValue (juce::Slider& slider, const SkinParameter& parameter, int dragDistance);
+
+    /** The framework's attached caption, where the control's kind and position word want one. */
+    void attachLabel (juce::Component& control, const SkinParameter& parameter, juce::Component& panel);
+
+    void buildImageKnob (const SkinParameter& parameter, juce::Component& panel);
+    void buildImageButton (const SkinParameter& parameter, juce::Component& panel);
+    void buildSingleFrameButton (const SkinParameter& parameter, juce::Component& panel);
+    void buildImageSlider (const SkinParameter& parameter, juce::Component& panel);
+    void buildSlider (const SkinParameter& parameter, juce::Component& panel);
+    void buildCustomSlider (const SkinParameter& parameter, juce::Component& panel);
+    void buildComboBox (const SkinParameter& parameter, juce::Component& panel);
+    void buildCustomComboBox (const SkinParameter& parameter, juce::Component& panel);
+    void buildToggleButton (const SkinParameter& parameter, juce::Component& panel);
+    void buildTextButton (const SkinParameter& parameter, juce::Component& panel);
+    void buildLabel (const SkinParameter& parameter, juce::Component& panel);
+    void buildPad (const SkinParameter& parameter, juce::Component& panel);
+    void buildNeedleMeter (const SkinParameter& parameter, juce::Component& panel);
+    void buildKeyboard (const SkinParameter& parameter, juce::Component& panel);
+    void buildHtmlView (const SkinParameter& parameter, juce::Component& panel);
+    void buildTable (const SkinParameter& parameter, juce::Component& panel);
+    void buildSlideSelector (const SkinParameter& parameter, juce::Component& panel);
+    void buildTextField (const SkinParameter& parameter, juce::Component& panel);
+    void buildTextEditor (const SkinParameter& parameter, juce::Component& panel);
+    void buildLevelMeter (const SkinParameter& parameter, juce::Component& panel);
+    void buildAnimation (const SkinParameter& parameter, juce::Component& panel);
+    void buildSlideMenu (const SkinParameter& parameter, juce::Component& panel);
+    void buildRockerSwitch (const SkinParameter& parameter, juce::Component& panel);
+    void buildGroup (const SkinParameter& parameter, juce::Component& panel);
+
+    void reportChange (const juce::String& controlId, double value);
     void reportChange (const juce::Component& control, double value);
 
     juce::String productCode;
