@@ -128,30 +128,30 @@ void ProgramControls::runFileMenu (int itemId)
 
 void ProgramControls::askToDeleteProgram()
 {
-    dialogWindow.show (ZelDialogWindow::question, "DELETE PROGRAM?",
-                       "Are you sure you want to delete the selected Program?",
-                       [this] (bool confirmed)
-                       {
-                           if (! confirmed)
-                               return;
-
-                           processor.getProgramBank().deleteProgram (processor.getCurrentProgram());
-                           refreshProgramList();
-                       });
+    askThen ("DELETE PROGRAM?", "Are you sure you want to delete the selected Program?", [this]
+    {
+        processor.getProgramBank().deleteProgram (processor.getCurrentProgram());
+        refreshProgramList();
+    });
 }
 
 void ProgramControls::askToRestoreFactoryBank()
 {
-    dialogWindow.show (ZelDialogWindow::question, "RESTORE FACTORY BANK?",
-                       "Do you wish to delete all current Programs and restore the Factory Bank?",
-                       [this] (bool confirmed)
-                       {
-                           if (! confirmed)
-                               return;
+    askThen ("RESTORE FACTORY BANK?", "Do you wish to delete all current Programs and restore the Factory Bank?", [this]
+    {
+        processor.getProgramBank().restoreFactoryBank();
+        refreshProgramList();
+        processor.setCurrentProgram (0);
+    });
+}
 
-                           processor.getProgramBank().restoreFactoryBank();
-                           refreshProgramList();
-                           processor.setCurrentProgram (0);
+void ProgramControls::askThen (const juce::String& title, const juce::String& question, std::function<void()> onConfirmed)
+{
+    dialogWindow.show (ZelDialogWindow::question, title, question,
+                       [onConfirmed = std::move (onConfirmed)] (bool confirmed)
+                       {
+                           if (confirmed)
+                               onConfirmed();
                        });
 }
 

@@ -60,6 +60,9 @@ private:
     void askToDeleteProgram();
     void askToRestoreFactoryBank();
 
+    /** Asks in the question form and runs onConfirmed only for OK. */
+    void askThen (const juce::String& title, const juce::String& question, std::function<void()> onConfirmed);
+
     CorvaneAudioProcessor& processor;
     juce::Component& surface;
     ZelDialogWindow& dialogWindow;
