@@ -17,4 +17,4 @@ tsanDir="$buildDir-tsan"
 cmake -S . -B "$tsanDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZER=thread -DCORVANE_BUILD_BENCHMARKS=OFF
 cmake --build "$tsanDir" --parallel "$jobs" --target engine_tests dsp_tests processor_tests
 (cd "$tsanDir" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --output-on-failure --timeout 900 --tests-regex "Concurrency")
+    ctest --output-on-failure --timeout 900 --tests-regex "Concurrency|Threading|Threads")
