@@ -6,6 +6,7 @@
 #include "processor/dsp/OutputStage.h"
 #include "processor/dsp/StereoDelay.h"
 #include "processor/dsp/TankReverb.h"
+#include "processor/WellFormedText.h"
 
 namespace
 {
@@ -74,7 +75,14 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     settingsFolder = buildSettingsFolder();
-    settingsFile = std::make_unique<juce::PropertiesFile> (settingsOptions (settingsFolder));
+    const auto options = settingsOptions (settingsFolder);
+
+    // A settings file the framework cannot read safely counts as unreadable: the store starts
+    // empty and the save below replaces the file.
+    if (! WellFormedText::isFileUtf8 (options.getDefaultFile()))
+        options.getDefaultFile().deleteFile();
+
+    settingsFile = std::make_unique<juce::PropertiesFile> (options);
     settingsFile->save();
 
     for (const auto& row : parameterTable)
@@ -401,7 +409,9 @@ juce::String CorvaneAudioProcessor::getSetting (const juce::String& key, const j
 
 void CorvaneAudioProcessor::loadGlobalSettings()
 {
-    settingsFile->reload();
+    // Like any other unreadable file, one that is not safe to parse leaves the store as it is.
+    if (WellFormedText::isFileUtf8 (settingsFile->getFile()))
+        settingsFile->reload();
 
     midiChannel = getSetting (SettingKeys::midiChannel, "17").getIntValue();
     receiveProgramChange = getSetting (SettingKeys::receiveMidiPC, "1") == "1";
