@@ -34,6 +34,11 @@ file(GLOB_RECURSE corvaneResources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/resources/*.png)
 if(corvaneResources)
     juce_add_binary_data(corvane_resources NAMESPACE CorvaneResources SOURCES ${corvaneResources})
+
+    # The framework regenerates the data only when the list of files changes; an edited picture
+    # or document must be embedded again too.
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_corvane_resources/JuceLibraryCode/BinaryData1.cpp
+        APPEND DEPENDS ${corvaneResources})
     set_target_properties(corvane_resources PROPERTIES POSITION_INDEPENDENT_CODE ON)
 else()
     add_library(corvane_resources INTERFACE)

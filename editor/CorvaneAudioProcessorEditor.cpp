@@ -1,33 +1,320 @@
 #include "editor/CorvaneAudioProcessorEditor.h"
 
+#include "editor/CZelLogo.h"
+#include "editor/GlobalSettingsControls.h"
+#include "editor/PluginUI.h"
+#include "editor/ProgramControls.h"
+#include "editor/ValueBubbleText.h"
+#include "editor/ZelAnimatedAboutScreen.h"
+#include "editor/ZelHtmlTextEdit.h"
 #include "processor/CorvaneAudioProcessor.h"
+#include "processor/EmbeddedResources.h"
+#include "processor/ParameterTable.h"
+#include "widgets/ZelCustomComboBox.h"
+#include "widgets/ZelDialogWindow.h"
+
+#include <algorithm>
 
 namespace
 {
-    constexpr int editorWidth = 1024;
-    constexpr int editorHeight = 384;
+    const juce::String updateParameterPrefix { "UpdateParameter=" };
+    const juce::String updateUiMessage { "UpdateUI" };
+    const juce::String programChangedMessage { "ProgramChanged" };
+
+    const juce::String mainPanelName { "MAIN" };
+    const juce::String helpPanelName { "HELP" };
+    const juce::String skinFileName { "Corvane.xml" };
+
+    constexpr int logoTimerIntervalMs = 33;
+    constexpr int mainSliderDragDistance = 200;
+
+    constexpr float dialogScale = 1.25f;
+    constexpr juce::uint32 dialogBackground = 0xFA1A1010;
+
+    constexpr int logoWidth = 150;
+    constexpr int logoHeight = 50;
+    constexpr int logoMargin = 2;
+    constexpr juce::uint32 logoStartColour = 0x40FFFFFF;
+
+    constexpr int bubbleFadeOutMs = 150;
+    constexpr int bubbleShowMs = 1000;
+
+    /** The skin as 8-bit text: one character per byte, up to the count or the first zero. */
+    juce::String readSkinText()
+    {
+        const auto skin = findEmbeddedResource (skinFileName);
+
+        if (! skin.has_value() || skin->size <= 0)
+            return {};
+
+        const auto length = (size_t) skin->size;
+        const auto end = std::find (skin->data, skin->data + length, '\0');
+        return juce::String (skin->data, (size_t) (end - skin->data));
+    }
+
+    bool isComboBoxId (const juce::String& controlId)
+    {
+        return controlId.startsWith ("cmb");
+    }
 }
 
 CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor& p)
     : AudioProcessorEditor (p), processor (p)
 {
-    setSize (editorWidth, editorHeight);
+    setSize (baseWidth, baseHeight);
+
+    buildSurface();
+    createDialogWindow();
+    speedUpMainSliders();
+    createLogo();
+    createValueBubble();
+    connectControls();
+
+    programControls->refreshProgramList();
+    refreshGlobalSettings();
+    actionListenerCallback (updateUiMessage);
+
+    startTimer (logoTimerIntervalMs);
 }
 
 CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 {
     processor.removeActionListener (this);
+    removeActionListener (this);
+    stopTimer();
+
+    valueBubble.reset();
+    aboutScreen.reset();
+    logo.reset();
+    dialogWindow.reset();
+    programControls.reset();
+    ui.reset();
 }
 
+//==============================================================================
+void CorvaneAudioProcessorEditor::buildSurface()
+{
+    ui = std::make_unique<PluginUI>();
+    addAndMakeVisible (*ui);
+    ui->getTabbedComponent().setTabBarDepth (0);
+    ui->buildFromSkin (readSkinText());
+    ui->addMouseListener (this, true);
+    resized();
+}
+
+void CorvaneAudioProcessorEditor::createDialogWindow()
+{
+    dialogWindow = std::make_unique<ZelDialogWindow>();
+    dialogWindow->setTransform (juce::AffineTransform::scale (dialogScale));
+    dialogWindow->setColour (juce::AlertWindow::backgroundColourId, juce::Colour (dialogBackground));
+    ui->addChildComponent (*dialogWindow);
+}
+
+void CorvaneAudioProcessorEditor::speedUpMainSliders()
+{
+    if (auto* mainPanel = ui->getPanel (mainPanelName))
+        for (auto* child : mainPanel->getChildren())
+            if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                slider->setMouseDragSensitivity (mainSliderDragDistance);
+}
+
+void CorvaneAudioProcessorEditor::createLogo()
+{
+    logo = std::make_unique<CZelLogo>();
+    logo->setBounds (getWidth() - logoWidth - logoMargin, logoMargin, logoWidth, logoHeight);
+    logo->setLogoColour (juce::Colour (logoStartColour));
+    logo->onClick = [this] { openAboutScreen(); };
+
+    if (auto* mainPanel = ui->getPanel (mainPanelName))
+        mainPanel->addAndMakeVisible (*logo);
+}
+
+void CorvaneAudioProcessorEditor::createValueBubble()
+{
+    valueBubble = std::make_unique<juce::BubbleMessageComponent> (bubbleFadeOutMs);
+    valueBubble->setColour (juce::BubbleComponent::backgroundColourId, juce::Colours::black);
+    valueBubble->setColour (juce::BubbleComponent::outlineColourId, juce::Colours::white);
+    valueBubble->setAllowedPlacement (juce::BubbleComponent::above);
+    // Shown over the control being dragged: it must not take the drag over.
+    valueBubble->setInterceptsMouseClicks (false, false);
+    ui->addChildComponent (*valueBubble);
+}
+
+/** Finds the controls the editor drives itself and wires the surface to the processor. */
+void CorvaneAudioProcessorEditor::connectControls()
+{
+    programCombo = dynamic_cast<ZelCustomComboBox*> (findMainControl ("cmb_SelectProgram"));
+
+    if (auto* versionLabel = ui->findLabel ("lbl_VersionInfo"))
+        versionLabel->setText (juce::String ("v.") + JucePlugin_VersionString, juce::dontSendNotification);
+
+    // Nothing writes the status bar; an empty strip would only cover the background.
+    if (auto* statusBar = findMainControl ("lbl_StatusBar"))
+        statusBar->setVisible (false);
+
+    if (auto* help = dynamic_cast<ZelHtmlTextEdit*> (ui->findControl ("text_Help", ui->getPanel (helpPanelName))))
+        help->onLinkClicked = [help] (const juce::String& target) { help->showEmbeddedDocument (target); };
+
+    programControls = std::make_unique<ProgramControls> (processor, *ui, *dialogWindow, *this);
+    programControls->setProgramCombo (programCombo);
+    programControls->onShowPanel = [this] (const juce::String& panelName) { ui->showPanel (panelName); };
+    programControls->onOpenAboutScreen = [this] { openAboutScreen(); };
+
+    ui->onControlChanged = [this] (const juce::String&, const juce::String& controlId, double value)
+    {
+        handleControlChange (controlId, value);
+    };
+
+    addActionListener (this);
+}
+
+juce::Component* CorvaneAudioProcessorEditor::findMainControl (const juce::String& controlId) const
+{
+    return ui->findControl (controlId, ui->getPanel (mainPanelName));
+}
+
+void CorvaneAudioProcessorEditor::refreshGlobalSettings()
+{
+    GlobalSettingsControls::refresh (processor, [this] (const juce::String& controlId, double value)
+    {
+        ui->setControlValue (controlId, value);
+    });
+}
+
+//==============================================================================
 void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xFF202020));
-    g.setColour (juce::Colours::white);
-    g.setFont (24.0f);
-    g.drawText ("Corvane", getLocalBounds(), juce::Justification::centred);
+    g.fillAll (juce::Colours::black);
 }
 
+/** Hosts that resize the window get the whole surface, scaled evenly and centred. */
+void CorvaneAudioProcessorEditor::resized()
+{
+    if (ui == nullptr)
+        return;
+
+    const auto scale = juce::jmin ((float) getHeight() / (float) baseHeight, (float) getWidth() / (float) baseWidth);
+    ui->setTransform (juce::AffineTransform::scale (scale));
+    ui->centreWithSize (baseWidth, baseHeight);
+}
+
+void CorvaneAudioProcessorEditor::timerCallback()
+{
+    if (logo != nullptr)
+        logo->showOutputLevel (processor.getOutputLevel());
+}
+
+//==============================================================================
 void CorvaneAudioProcessorEditor::actionListenerCallback (const juce::String& message)
 {
-    receivedMessages.add (message);
+    if (message.startsWith (updateParameterPrefix))
+        updateParameterControl (message.substring (updateParameterPrefix.length()).getIntValue());
+    else if (message == updateUiMessage)
+        updateAllParameterControls();
+    else if (message == programChangedMessage)
+        programControls->showCurrentProgram();
+}
+
+void CorvaneAudioProcessorEditor::updateParameterControl (int index)
+{
+    const auto& parameters = processor.getParameters();
+
+    if (! juce::isPositiveAndBelow (index, juce::jmin (numParameters, parameters.size())))
+        return;
+
+    const auto& row = parameterTable[(size_t) index];
+    auto value = (double) plainValue (row, parameters[index]->getValue());
+
+    // Combo-box item IDs start at 1 where the parameter's values start at 0.
+    if (isComboBoxId (row.id))
+        value += 1.0;
+
+    ui->setControlValue (row.id, value);
+}
+
+void CorvaneAudioProcessorEditor::updateAllParameterControls()
+{
+    for (int index = 0; index < processor.getParameters().size(); ++index)
+        updateParameterControl (index);
+}
+
+//==============================================================================
+void CorvaneAudioProcessorEditor::handleControlChange (const juce::String& controlId, double value)
+{
+    if (handlePanelCommand (controlId)
+        || GlobalSettingsControls::handleChange (processor, controlId, value)
+        || programControls->handleCommand (controlId, value))
+        return;
+
+    applyControlToParameter (controlId, value);
+}
+
+bool CorvaneAudioProcessorEditor::handlePanelCommand (const juce::String& controlId)
+{
+    if (controlId == "btn_Settings")
+        ui->showPanel ("SETTINGS");
+    else if (controlId == "btn_OpenDeviceSettings")
+        ui->showPanel ("DEVICE SETTINGS");
+    else if (controlId == "btn_Help_close" || controlId == "btn_Settings_close" || controlId == "btn_CloseAudioMidiSettingsPanel")
+        ui->getTabbedComponent().setCurrentTabIndex (0);
+    else
+        return false;
+
+    return true;
+}
+
+/** The processor answers with "UpdateParameter=", whose setControlValue reports nothing, so
+    the change does not come back here. */
+void CorvaneAudioProcessorEditor::applyControlToParameter (const juce::String& controlId, double value)
+{
+    const auto index = parameterIndexForId (controlId);
+
+    if (index < 0 || index >= processor.getParameters().size())
+        return;
+
+    const auto& row = parameterTable[(size_t) index];
+
+    if (isComboBoxId (controlId))
+        value -= 1.0;
+
+    const auto normalised = ((float) value - row.minValue) / (row.maxValue - row.minValue);
+    processor.getParameters()[index]->setValueNotifyingHost (normalised);
+
+    showValueBubble (controlId, value);
+}
+
+//==============================================================================
+void CorvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    auto* pressed = event.eventComponent;
+
+    if (pressed == nullptr || ! ui->isParentOf (pressed))
+        return;
+
+    // In the surface's coordinates, where the bubble lives, whatever panel holds the control.
+    pressedBounds = ui->getLocalArea (pressed->getParentComponent(), pressed->getBoundsInParent());
+
+    const auto index = parameterIndexForId (pressed->getComponentID());
+
+    if (juce::isPositiveAndBelow (index, processor.getParameters().size()))
+        showValueBubble (pressed->getComponentID(),
+                         plainValue (parameterTable[(size_t) index], processor.getParameters()[index]->getValue()));
+}
+
+void CorvaneAudioProcessorEditor::showValueBubble (const juce::String& controlId, double value)
+{
+    const auto text = ValueBubbleText::forControl (controlId, value);
+
+    if (text.isEmpty())
+        return;
+
+    juce::AttributedString words;
+    words.append (text, juce::Font(), juce::Colours::white);
+    valueBubble->showAt (pressedBounds, words, bubbleShowMs, false, false);
+}
+
+void CorvaneAudioProcessorEditor::openAboutScreen()
+{
+    aboutScreen = std::make_unique<ZelAnimatedAboutScreen>();
+    aboutScreen->showOver (*this);
 }

@@ -2,27 +2,90 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <memory>
 
 class CorvaneAudioProcessor;
+class CZelLogo;
+class PluginUI;
+class ProgramControls;
+class ZelAnimatedAboutScreen;
+class ZelCustomComboBox;
+class ZelDialogWindow;
 
-/** The plug-in's window. It hears from the processor through action messages on the message
-    thread ("UpdateParameter=<index>", "ProgramChanged"). */
+/** The plug-in's window content: the surface built from the embedded skin, kept in step with the
+    processor in both directions. Control changes become parameter changes, option changes or
+    program commands; the processor's "UpdateParameter=<index>" and "ProgramChanged" messages,
+    delivered on the message thread, move the controls and the program combo. Message thread. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    public juce::ActionListener
+                                    private juce::Timer,
+                                    public juce::ActionListener,
+                                    public juce::ActionBroadcaster
 {
 public:
+    static constexpr int baseWidth = 1024;
+    static constexpr int baseHeight = 384;
+
     explicit CorvaneAudioProcessorEditor (CorvaneAudioProcessor& processor);
     ~CorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Presses anywhere on the surface: remembers where, and shows a parameter's value. */
+    void mouseDown (const juce::MouseEvent& event) override;
+
     void actionListenerCallback (const juce::String& message) override;
 
-    /** The messages received so far, oldest first (for the host's and the tests' inspection). */
-    const juce::StringArray& getReceivedMessages() const noexcept { return receivedMessages; }
+    /** What PluginUI reports for every user change: a command, an option or a parameter. */
+    void handleControlChange (const juce::String& controlId, double value);
+
+    /** Shows a value in words above the control last pressed, for a second. */
+    void showValueBubble (const juce::String& controlId, double value);
+
+    /** The about screen over the whole host window, replacing an earlier one. */
+    void openAboutScreen();
+
+    PluginUI& getPluginUI() noexcept                         { return *ui; }
+    ZelCustomComboBox* getProgramCombo() const noexcept     { return programCombo; }
+    ZelDialogWindow& getDialogWindow() noexcept              { return *dialogWindow; }
+    ProgramControls& getProgramControls() noexcept           { return *programControls; }
+    CZelLogo& getLogo() noexcept                             { return *logo; }
+    ZelAnimatedAboutScreen* getAboutScreen() const noexcept { return aboutScreen.get(); }
+    juce::BubbleMessageComponent& getValueBubble() noexcept  { return *valueBubble; }
+    juce::Rectangle<int> getPressedBounds() const noexcept   { return pressedBounds; }
+
+    /** One 33 ms step of the logo, which glows and rocks with the output level. */
+    void timerCallback() override;
 
 private:
+    void buildSurface();
+    void createDialogWindow();
+    void speedUpMainSliders();
+    void createLogo();
+    void createValueBubble();
+    void connectControls();
+
+    bool handlePanelCommand (const juce::String& controlId);
+    void applyControlToParameter (const juce::String& controlId, double value);
+    void updateParameterControl (int index);
+    void updateAllParameterControls();
+    void refreshGlobalSettings();
+
+    juce::Component* findMainControl (const juce::String& controlId) const;
+
     CorvaneAudioProcessor& processor;
-    juce::StringArray receivedMessages;
+
+    std::unique_ptr<PluginUI> ui;
+    ZelCustomComboBox* programCombo = nullptr;
+    std::unique_ptr<ZelDialogWindow> dialogWindow;
+    std::unique_ptr<ProgramControls> programControls;
+    std::unique_ptr<CZelLogo> logo;
+    std::unique_ptr<ZelAnimatedAboutScreen> aboutScreen;
+    std::unique_ptr<juce::BubbleMessageComponent> valueBubble;
+    juce::Rectangle<int> pressedBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)
 };

@@ -1,6 +1,6 @@
 #include "editor/SkinRules.h"
 
-#include "BinaryData.h"
+#include "processor/EmbeddedResources.h"
 
 namespace SkinRules
 {
@@ -23,18 +23,15 @@ namespace SkinRules
 
     juce::String resourceName (const juce::String& fileName)
     {
-        return fileName.replaceCharacter ('.', '_').removeCharacters ("-");
+        return embeddedResourceName (fileName);
     }
 
     EmbeddedFile findEmbeddedFile (const juce::String& fileName)
     {
-        EmbeddedFile file;
-        file.data = CorvaneResources::getNamedResource (resourceName (fileName).toRawUTF8(), file.size);
+        if (const auto resource = findEmbeddedResource (fileName))
+            return { resource->data, resource->size };
 
-        if (file.data == nullptr)
-            file.size = 0;
-
-        return file;
+        return {};
     }
 
     juce::String platformWords (bool isStandalone, juce::SystemStats::OperatingSystemType system)

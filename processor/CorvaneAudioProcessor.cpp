@@ -14,6 +14,10 @@ namespace
     constexpr int allChannels = 17;
     constexpr size_t deferredMidiCapacity = 8192;
 
+    const juce::String bankName { "Corvane" };
+    const juce::String programChangedMessage { "ProgramChanged" };
+    const juce::String nameAttribute { "Name" };
+
     // The processor whose sound objects this thread is rendering right now (it holds their guard).
     thread_local const CorvaneAudioProcessor* renderingProcessor = nullptr;
 
@@ -95,6 +99,9 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     loadGlobalSettings();
     createDspObjects (constructionSampleRate);
 
+    programBank = std::make_unique<ProgramBank> (settingsFolder, bankName, getParameters());
+    programBank->loadProgram (0);
+
     deferredMidi.ensureSize (deferredMidiCapacity);
 }
 
@@ -108,6 +115,7 @@ CorvaneAudioProcessor::~CorvaneAudioProcessor()
     reverb.reset();
     stereoDelay.reset();
     engine.reset();
+    programBank.reset();
 }
 
 //==============================================================================
@@ -471,13 +479,58 @@ juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
 }
 
 //==============================================================================
-int CorvaneAudioProcessor::getNumPrograms()                                 { return 1; }
-int CorvaneAudioProcessor::getCurrentProgram()                              { return 0; }
-void CorvaneAudioProcessor::setCurrentProgram (int)                         {}
-const juce::String CorvaneAudioProcessor::getProgramName (int)              { return {}; }
-void CorvaneAudioProcessor::changeProgramName (int, const juce::String&)    {}
-void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock&)        {}
-void CorvaneAudioProcessor::setStateInformation (const void*, int)          {}
+int CorvaneAudioProcessor::getNumPrograms()
+{
+    return programBank->getNumPrograms();
+}
+
+int CorvaneAudioProcessor::getCurrentProgram()
+{
+    return programBank->getCurrentProgramIndex();
+}
+
+void CorvaneAudioProcessor::setCurrentProgram (int index)
+{
+    // The old program's tail must not ring on into the new sound.
+    withSoundObjects ([this] { silenceSoundObjects(); });
+
+    programBank->loadProgram (index);
+
+    // Only once the values have changed: a VST3 host re-reads every parameter and the current
+    // program when it hears of it, and would otherwise keep showing the old program.
+    updateHostDisplay (ChangeDetails().withLatencyChanged (true)
+                                      .withParameterInfoChanged (true)
+                                      .withProgramChanged (true));
+    sendActionMessage (programChangedMessage);
+}
+
+const juce::String CorvaneAudioProcessor::getProgramName (int index)
+{
+    return programBank->getProgramName (index);
+}
+
+void CorvaneAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    programBank->setProgramAttribute (index, nameAttribute, newName);
+}
+
+void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto state = juce::parseXML (programBank->createStateXml()))
+        copyXmlToBinary (*state, destData);
+}
+
+void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // A restore only brings values back: unlike a program switch it leaves the sound running.
+    const auto state = getXmlFromBinary (data, sizeInBytes);
+
+    if (state == nullptr)
+        return;
+
+    programBank->restoreStateXml (state->toString());
+    sendActionMessage (programChangedMessage);
+}
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -5,6 +5,7 @@
 
 #include "engine/AudioThreadGuard.h"
 #include "processor/ParameterTable.h"
+#include "programs/ProgramBank.h"
 
 #include <array>
 #include <atomic>
@@ -86,6 +87,9 @@ public:
     /** Stores one option (saved a few seconds later) and decodes it. Message thread. */
     void setGlobalSetting (const juce::String& key, const juce::String& text);
 
+    /** The stored programs; the editor stores, deletes, renames and restores through it. */
+    ProgramBank& getProgramBank() noexcept          { return *programBank; }
+
     /** The folder of the bank and settings files, ending in a separator. */
     const juce::String& getSettingsFolder() const noexcept { return settingsFolder; }
 
@@ -130,6 +134,9 @@ private:
     void silenceSoundObjects();
 
     //==============================================================================
+    // Built after the parameters and the sound objects, which its start-up applies a program to.
+    std::unique_ptr<ProgramBank> programBank;
+
     std::unique_ptr<TrumpetEngine> engine;
     std::unique_ptr<StereoDelay> stereoDelay;
     std::unique_ptr<TankReverb> reverb;

@@ -35,6 +35,15 @@ if(TARGET host_tests)
         CORVANE_LV2_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
 endif()
 
+# The other process of the cross-process bank test: it stores programs into a bank it is given.
+if(TARGET programs_tests)
+    add_executable(bank_writer support/BankWriterProcess.cpp)
+    target_include_directories(bank_writer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(bank_writer PRIVATE corvane_warnings corvane_shared)
+    add_dependencies(programs_tests bank_writer)
+    target_compile_definitions(programs_tests PRIVATE CORVANE_BANK_WRITER_PATH="$<TARGET_FILE:bank_writer>")
+endif()
+
 include(${CMAKE_CURRENT_SOURCE_DIR}/RenderTests.cmake)
 
 # The programs that test the code alone, without the built plug-in binaries: what a sanitizer

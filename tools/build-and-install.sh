@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main job: installs the dependencies, builds Release, installs the plug-ins and the
-# standalone app for the current user.
+# standalone app for the current user, then renders the demo phrase so you can hear it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,3 +24,6 @@ echo "  VST3        $HOME/.vst3/Corvane.vst3"
 echo "  VST2        $HOME/.vst/Corvane.so"
 echo "  LV2         $HOME/.lv2/Corvane.lv2"
 echo "  Standalone  $HOME/.local/bin/Corvane"
+
+echo
+tools/render-demo.sh

@@ -29,15 +29,19 @@ TEST_P (PluginLoading, InstanceHasMidiInputStereoOutputAndTheParameterTable)
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
 
-    struct Expected { const char* name; float defaultValue; };
+    // A first start applies the first factory program over the defaults.
+    struct Expected { const char* name; float defaultValue; float startValue; };
     const Expected expected[] = {
-        { "Expression", 0.5f }, { "Instrument Type", 0.0f }, { "Timbre", 0.0f }, { "Note Duration", 0.5f },
-        { "Auto Vibrato", 1.0f }, { "Vibrato Rate", 0.5f }, { "Auto Bend Rate", 0.5f },
-        { "Bender Up Range", 2.0f / 12.0f }, { "Bender Down Range", 1.0f / 12.0f }, { "Randomness", 0.5f },
-        { "Enable Alternate Key", 0.0f }, { "Enable Pedal Bending", 0.0f }, { "Velocity Sensitivity", 0.5f },
-        { "Aftertouch Sensitivity", 0.5f }, { "Aftertouch Lag", 0.5f }, { "Delay Level", 0.0f },
-        { "Delay Time", 0.6f }, { "Delay Feedback", 0.4f }, { "Delay Spread", 1.0f }, { "Reverb Level", 0.3f },
-        { "Reverb Decay", 0.5f }, { "Reverb Damping", 0.5f }, { "Reverb Size", 0.5f }, { "Volume", 0.8f },
+        { "Expression", 0.5f, 0.5f }, { "Instrument Type", 0.0f, 0.0f }, { "Timbre", 0.0f, 0.0f },
+        { "Note Duration", 0.5f, 0.5f }, { "Auto Vibrato", 1.0f, 1.0f }, { "Vibrato Rate", 0.5f, 0.5f },
+        { "Auto Bend Rate", 0.5f, 0.5f }, { "Bender Up Range", 2.0f / 12.0f, 1.0f },
+        { "Bender Down Range", 1.0f / 12.0f, 1.0f }, { "Randomness", 0.5f, 0.5f },
+        { "Enable Alternate Key", 0.0f, 0.0f }, { "Enable Pedal Bending", 0.0f, 0.0f },
+        { "Velocity Sensitivity", 0.5f, 0.75f }, { "Aftertouch Sensitivity", 0.5f, 0.825f },
+        { "Aftertouch Lag", 0.5f, 0.62f }, { "Delay Level", 0.0f, 0.0f }, { "Delay Time", 0.6f, 0.6f },
+        { "Delay Feedback", 0.4f, 0.4f }, { "Delay Spread", 1.0f, 1.0f }, { "Reverb Level", 0.3f, 0.3f },
+        { "Reverb Decay", 0.5f, 0.5f }, { "Reverb Damping", 0.5f, 0.5f }, { "Reverb Size", 0.5f, 0.5f },
+        { "Volume", 0.8f, 0.93f },
     };
 
     // The VST3 wrapper adds its own program-change parameter after ours.
@@ -50,9 +54,11 @@ TEST_P (PluginLoading, InstanceHasMidiInputStereoOutputAndTheParameterTable)
         EXPECT_EQ (parameters[(int) i]->getName (100), juce::String (expected[i].name));
         // VST2 has no notion of a default value; its host reports 0.
         if (GetParam() == Format::vst3)
+        {
             EXPECT_NEAR (parameters[(int) i]->getDefaultValue(), expected[i].defaultValue, 1.0e-6f);
+        }
 
-        EXPECT_NEAR (parameters[(int) i]->getValue(), expected[i].defaultValue, 1.0e-6f);
+        EXPECT_NEAR (parameters[(int) i]->getValue(), expected[i].startValue, 1.0e-6f);
     }
 }
 
@@ -81,4 +87,4 @@ TEST_P (PluginLoading, ProcessesBlocksWithNotes)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, PluginLoading, testing::Values (Format::vst3, Format::vst2),
-                          [] (const auto& info) { return std::string (PluginBinaries::describe (info.param)); });
+                          [] (const auto& testInfo) { return std::string (PluginBinaries::describe (testInfo.param)); });

@@ -72,7 +72,6 @@ TEST (ParameterTable, ProcessorExposesEveryRowInOrderWithItsNameDefaultAndSteps)
 
         EXPECT_EQ (parameter->getParameterIndex(), i);
         EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), expected.defaultPlain);
-        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValue()), expected.defaultPlain);
         EXPECT_EQ (parameterTable[(size_t) i].midiCC, expected.midiCC);
         EXPECT_EQ (parameter->isDiscrete(), expected.numSteps != continuousSteps);
     }

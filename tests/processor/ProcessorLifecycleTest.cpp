@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/CorvaneAudioProcessorEditor.h"
+#include "editor/PluginUI.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "support/MessageCollector.h"
 
@@ -110,13 +111,24 @@ TEST (ProcessorLifecycle, TheNewestEditorIsTheOnlyListener)
     EXPECT_EQ (first->getWidth(), 1024);
     EXPECT_EQ (first->getHeight(), 384);
 
+    const auto expressionSlider = [] (juce::AudioProcessorEditor& editor)
+    {
+        auto& ui = dynamic_cast<CorvaneAudioProcessorEditor&> (editor).getPluginUI();
+        return dynamic_cast<juce::Slider*> (ui.findControl ("sld_Expression", ui.getPanel ("MAIN")));
+    };
+
+    auto* firstSlider = expressionSlider (*first);
+    auto* secondSlider = expressionSlider (*second);
+    ASSERT_NE (firstSlider, nullptr);
+    ASSERT_NE (secondSlider, nullptr);
+    const auto valueBefore = firstSlider->getValue();
+    ASSERT_NE (valueBefore, 0.9);
+
     processor.getParameterForId ("sld_Expression")->setValueNotifyingHost (0.9f);
     deliverPendingMessages();
 
-    auto& firstEditor = dynamic_cast<CorvaneAudioProcessorEditor&> (*first);
-    auto& secondEditor = dynamic_cast<CorvaneAudioProcessorEditor&> (*second);
-    EXPECT_TRUE (firstEditor.getReceivedMessages().isEmpty());
-    EXPECT_EQ (secondEditor.getReceivedMessages(), juce::StringArray ("UpdateParameter=0"));
+    EXPECT_EQ (firstSlider->getValue(), valueBefore);
+    EXPECT_NEAR (secondSlider->getValue(), 0.9, 1.0e-6);
 
     second.reset();
     first.reset();

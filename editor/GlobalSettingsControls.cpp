@@ -1,0 +1,54 @@
+#include "editor/GlobalSettingsControls.h"
+
+#include "processor/CorvaneAudioProcessor.h"
+
+namespace
+{
+    /** One control of the settings page and the option it edits. The controller lists start
+        their item IDs at 1 while the stored option counts from 0, hence the offset. */
+    struct SettingControl
+    {
+        const char* controlId;
+        const char* key;
+        const char* defaultText;
+        int itemOffset;
+    };
+
+    constexpr SettingControl settingControls[] {
+        { "cmb_GlobalTuning",  "GlobalTuning",  "11", 0 },
+        { "cmb_MidiChannel",   "MidiChannel",   "17", 0 },
+        { "cmb_ExpressionCC",  "ExpressionCC",  "3",  1 },
+        { "cmb_VibratoCC",     "VibratoCC",     "0",  1 },
+        { "btn_ReceiveMidiPC", "ReceiveMidiPC", "1",  0 },
+    };
+
+    /** Whole numbers without a decimal point ("11", "0"), as the settings file expects. */
+    juce::String generalNotation (double number)
+    {
+        return juce::String::formatted ("%g", number);
+    }
+}
+
+bool GlobalSettingsControls::handleChange (CorvaneAudioProcessor& processor, const juce::String& controlId, double value)
+{
+    for (const auto& control : settingControls)
+    {
+        if (controlId == control.controlId)
+        {
+            processor.setGlobalSetting (control.key, generalNotation (value - control.itemOffset));
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void GlobalSettingsControls::refresh (const CorvaneAudioProcessor& processor,
+                                      const std::function<void (const juce::String&, double)>& setControlValue)
+{
+    for (const auto& control : settingControls)
+    {
+        const auto stored = processor.getSetting (control.key, control.defaultText).getIntValue();
+        setControlValue (control.controlId, stored + control.itemOffset);
+    }
+}

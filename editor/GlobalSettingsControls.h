@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class CorvaneAudioProcessor;
+
+/** The settings page: the five controls that show and change the options shared by every
+    instance (tuning, receive channel, expression and vibrato controllers, program change).
+    Message thread. */
+namespace GlobalSettingsControls
+{
+    /** Stores the option of a settings control; false when the ID is no settings control. */
+    bool handleChange (CorvaneAudioProcessor& processor, const juce::String& controlId, double value);
+
+    /** Sets every settings control from the stored options, through a setter that reports
+        nothing back, so no option is written while the page is being filled. */
+    void refresh (const CorvaneAudioProcessor& processor,
+                  const std::function<void (const juce::String& controlId, double value)>& setControlValue);
+}

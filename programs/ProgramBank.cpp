@@ -1,0 +1,476 @@
+#include "programs/ProgramBank.h"
+
+#include "processor/EmbeddedResources.h"
+
+namespace
+{
+    const juce::String bankFileSuffix (".programs");
+    const juce::String backupSuffix (".bak");
+    const juce::String factoryBankResource ("KVBZ_FactoryBank.xml");
+
+    const juce::String programTag ("Program");
+    const juce::String parameterTag ("Parameter");
+
+    const juce::String idAttribute ("ID");
+    const juce::String nameAttribute ("Name");
+    const juce::String descriptionAttribute ("Description");
+    const juce::String favoriteAttribute ("Favorite");
+    const juce::String programChangeAttribute ("ProgramChange");
+    const juce::String programIndexAttribute ("ProgramIndex");
+    const juce::String valueAttribute ("Value");
+    const juce::String valueStringAttribute ("ValueString");
+
+    const juce::String defaultProgramName ("DEFAULT PROGRAM");
+    const juce::String newProgramName ("NEW PROGRAM");
+    const juce::String newProgramDescription ("New empty program");
+    const juce::String notLoadedName ("PROGRAMS NOT LOADED!");
+    const juce::String emptyProgramName ("Empty Program");
+
+    constexpr int noProgramChange = -1;
+    constexpr int maximumNameLength = 9999;
+
+    /** Tag names are compared exactly; the framework's own tag test ignores case. */
+    juce::XmlElement* firstChildTagged (const juce::XmlElement& parent, const juce::String& tag)
+    {
+        for (auto* child : parent.getChildIterator())
+            if (child->getTagName() == tag)
+                return child;
+
+        return nullptr;
+    }
+
+    juce::XmlElement* firstProgramNamed (const juce::XmlElement& root, const juce::String& name)
+    {
+        for (auto* child : root.getChildIterator())
+            if (child->getTagName() == programTag && child->compareAttribute (nameAttribute, name))
+                return child;
+
+        return nullptr;
+    }
+
+    ParameterInfo readStoredValue (const juce::XmlElement& element)
+    {
+        ParameterInfo stored {};
+        stored.id = element.getStringAttribute (idAttribute);
+        stored.name = element.getStringAttribute (nameAttribute);
+        stored.value = (float) element.getDoubleAttribute (valueAttribute);
+        stored.valueString = element.getStringAttribute (valueStringAttribute);
+        return stored;
+    }
+
+    Program readProgram (const juce::XmlElement& element)
+    {
+        Program program;
+        program.id = element.getIntAttribute (idAttribute);
+        program.name = element.getStringAttribute (nameAttribute);
+        program.description = element.getStringAttribute (descriptionAttribute);
+        program.favorite = element.getBoolAttribute (favoriteAttribute);
+        program.programChange = element.getIntAttribute (programChangeAttribute);
+
+        for (auto* child : element.getChildIterator())
+            if (child->getTagName() == parameterTag)
+                program.values.add (readStoredValue (*child));
+
+        return program;
+    }
+}
+
+//==============================================================================
+ProgramBank::ProgramBank (const juce::String& settingsFolder,
+                          const juce::String& bankNameToUse,
+                          const juce::Array<juce::AudioProcessorParameter*>& processorParameters)
+    : bankName (bankNameToUse),
+      bankFile (settingsFolder + bankNameToUse + bankFileSuffix),
+      parameters (processorParameters),
+      fileLock (bankFile)
+{
+    // Another instance starting or storing at this moment must not slip in between reading
+    // the file and replacing it with the factory bank.
+    const juce::ScopedLock sl (bankLock);
+    const BankFileLock::ScopedHold hold (fileLock);
+
+    if (! loadBank())
+        restoreFactoryBank();
+}
+
+//==============================================================================
+int ProgramBank::getNumPrograms() const
+{
+    const juce::ScopedLock sl (bankLock);
+    return programs.size();
+}
+
+Program ProgramBank::getProgram (int position) const
+{
+    const juce::ScopedLock sl (bankLock);
+    return juce::isPositiveAndBelow (position, programs.size()) ? programs.getReference (position) : Program();
+}
+
+juce::String ProgramBank::getProgramName (int position) const
+{
+    const juce::ScopedLock sl (bankLock);
+
+    if (programs.isEmpty())
+        return notLoadedName;
+
+    return juce::isPositiveAndBelow (position, programs.size()) ? programs.getReference (position).name
+                                                                : emptyProgramName;
+}
+
+int ProgramBank::getCurrentProgramIndex() const
+{
+    const juce::ScopedLock sl (bankLock);
+    return currentIndex;
+}
+
+int ProgramBank::nextFreeProgramId() const
+{
+    const juce::ScopedLock sl (bankLock);
+    int largest = -1;
+
+    for (const auto& program : programs)
+        largest = juce::jmax (largest, program.id);
+
+    return largest + 1;
+}
+
+Program ProgramBank::makeNewProgram() const
+{
+    Program program;
+    program.id = nextFreeProgramId();
+    program.name = newProgramName;
+    program.description = newProgramDescription;
+    program.favorite = false;
+    program.programChange = noProgramChange;
+
+    for (const auto& row : parameterTable)
+        program.values.add (row);
+
+    return program;
+}
+
+//==============================================================================
+void ProgramBank::initialiseParameters()
+{
+    const juce::ScopedLock sl (bankLock);
+    const auto fresh = makeNewProgram();
+
+    for (auto* parameter : parameters)
+    {
+        const auto id = tableIdOf (*parameter);
+
+        // The table holds plain defaults; as normalised values they stop at the top of the
+        // range, which puts both bend ranges at 12 semitones.
+        for (const auto& value : fresh.values)
+            if (value.id == id)
+                parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value.value));
+    }
+}
+
+juce::String ProgramBank::createStateXml() const
+{
+    const juce::ScopedLock sl (bankLock);
+
+    juce::XmlElement root (bankName);
+    auto* program = root.createNewChildElement (programTag);
+    const auto name = programs.isEmpty() ? notLoadedName
+                    : juce::isPositiveAndBelow (currentIndex, programs.size()) ? programs.getReference (currentIndex).name
+                                                                              : juce::String();
+    program->setAttribute (idAttribute, 0);
+    program->setAttribute (nameAttribute, name);
+    program->setAttribute (descriptionAttribute, juce::String());
+    program->setAttribute (favoriteAttribute, 0);
+    program->setAttribute (programChangeAttribute, noProgramChange);
+    program->setAttribute (programIndexAttribute, currentIndex);
+
+    for (auto* parameter : parameters)
+    {
+        auto* element = program->createNewChildElement (parameterTag);
+        element->setAttribute (idAttribute, tableIdOf (*parameter));
+        element->setAttribute (nameAttribute, parameter->getName (maximumNameLength));
+        element->setAttribute (valueAttribute, (double) parameter->getValue());
+    }
+
+    return root.toString();
+}
+
+void ProgramBank::restoreStateXml (const juce::String& text)
+{
+    const juce::ScopedLock sl (bankLock);
+    const auto root = juce::parseXML (text);
+
+    if (! isOwnRoot (root.get()))
+        return;
+
+    auto* program = firstChildTagged (*root, programTag);
+
+    if (program == nullptr)
+        return;
+
+    const auto storedIndex = program->getIntAttribute (programIndexAttribute);
+
+    if (juce::isPositiveAndBelow (storedIndex, programs.size()))
+        currentIndex = storedIndex;
+
+    applyProgramElement (*program);
+}
+
+//==============================================================================
+bool ProgramBank::loadBank()
+{
+    const juce::ScopedLock sl (bankLock);
+    const BankFileLock::ScopedHold hold (fileLock);
+
+    if (readBankFile())
+        return true;
+
+    writeProgram (defaultProgramName);
+    return false;
+}
+
+void ProgramBank::restoreFactoryBank()
+{
+    const juce::ScopedLock sl (bankLock);
+    const BankFileLock::ScopedHold hold (fileLock);
+
+    const auto factoryBank = findEmbeddedResource (factoryBankResource);
+
+    if (! factoryBank.has_value() || factoryBank->size <= 0)
+        return;
+
+    makeBackup();
+    bankFile.replaceWithData (factoryBank->data, (size_t) factoryBank->size);
+    loadBank();
+}
+
+int ProgramBank::writeProgram (const juce::String& name)
+{
+    const juce::ScopedLock sl (bankLock);
+    const BankFileLock::ScopedHold hold (fileLock);
+
+    makeBackup();
+
+    auto root = parseBankFile();
+
+    if (root == nullptr)
+        root = std::make_unique<juce::XmlElement> (bankName);
+
+    // A file of another product is left as it is rather than written back unchanged and
+    // reloaded, which would send the start-up sequence round in a circle.
+    if (! isOwnRoot (root.get()))
+        return -1;
+
+    auto* programElement = firstProgramNamed (*root, name);
+    const bool isNewProgram = programElement == nullptr;
+
+    if (isNewProgram)
+    {
+        // Another instance may have added programs since this one last read the file.
+        const auto newId = juce::jmax (nextFreeProgramId(), largestIdInFile (*root) + 1);
+        programElement = root->createNewChildElement (programTag);
+        programElement->setAttribute (idAttribute, newId);
+        programElement->setAttribute (nameAttribute, name);
+        programElement->setAttribute (descriptionAttribute, juce::String());
+        programElement->setAttribute (favoriteAttribute, 0);
+        programElement->setAttribute (programChangeAttribute, noProgramChange);
+    }
+
+    const auto storedId = programElement->getIntAttribute (idAttribute);
+    storeLiveValues (*programElement);
+
+    if (! writeTree (*root))
+        return -1;
+
+    loadBank();
+
+    if (isNewProgram)
+        return programs.size() - 1;
+
+    // The overwritten program is the one to select, which need not be the current one.
+    for (int position = 0; position < programs.size(); ++position)
+        if (programs.getReference (position).id == storedId && programs.getReference (position).name == name)
+            return position;
+
+    return currentIndex;
+}
+
+bool ProgramBank::deleteProgram (int position)
+{
+    const juce::ScopedLock sl (bankLock);
+    const BankFileLock::ScopedHold hold (fileLock);
+
+    auto root = parseOwnBankFile();
+
+    if (root == nullptr)
+        return false;
+
+    auto* programElement = findProgramElement (*root, position);
+
+    if (programElement == nullptr)
+        return false;
+
+    root->removeChildElement (programElement, true);
+
+    if (! writeTree (*root))
+        return false;
+
+    loadBank();
+
+    if (programs.isEmpty())
+    {
+        initialiseParameters();
+        writeProgram (defaultProgramName);
+    }
+
+    return true;
+}
+
+void ProgramBank::setProgramAttribute (int position, const juce::String& attributeName, const juce::String& text)
+{
+    const juce::ScopedLock sl (bankLock);
+    const BankFileLock::ScopedHold hold (fileLock);
+
+    auto root = parseOwnBankFile();
+
+    if (root == nullptr)
+        return;
+
+    if (auto* programElement = findProgramElement (*root, position))
+    {
+        programElement->setAttribute (attributeName, text);
+
+        if (writeTree (*root))
+            loadBank();
+    }
+}
+
+void ProgramBank::loadProgram (int position)
+{
+    // Only reads: every write replaces the file whole, so no file lock is needed, and a
+    // MIDI program change on the audio thread never waits for another process.
+    const juce::ScopedLock sl (bankLock);
+
+    auto root = parseOwnBankFile();
+
+    if (root == nullptr)
+        return;
+
+    if (auto* programElement = findProgramElement (*root, position))
+    {
+        applyProgramElement (*programElement);
+        currentIndex = position;
+    }
+}
+
+//==============================================================================
+bool ProgramBank::readBankFile()
+{
+    programs.clearQuick();
+    const auto root = parseBankFile();
+
+    if (! isOwnRoot (root.get()))
+        return false;
+
+    for (auto* child : root->getChildIterator())
+        if (child->getTagName() == programTag)
+            programs.add (readProgram (*child));
+
+    std::stable_sort (programs.begin(), programs.end(),
+                      [] (const Program& a, const Program& b) { return a.id < b.id; });
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> ProgramBank::parseBankFile() const
+{
+    return juce::parseXML (bankFile);
+}
+
+std::unique_ptr<juce::XmlElement> ProgramBank::parseOwnBankFile() const
+{
+    auto root = parseBankFile();
+    return isOwnRoot (root.get()) ? std::move (root) : nullptr;
+}
+
+bool ProgramBank::isOwnRoot (const juce::XmlElement* root) const
+{
+    return root != nullptr && root->getTagName() == bankName;
+}
+
+bool ProgramBank::writeTree (const juce::XmlElement& root) const
+{
+    return root.writeTo (bankFile);
+}
+
+void ProgramBank::makeBackup() const
+{
+    if (! bankFile.existsAsFile())
+        return;
+
+    const juce::File backup (bankFile.getFullPathName() + backupSuffix);
+    backup.deleteFile();
+    bankFile.copyFileTo (backup);
+}
+
+int ProgramBank::largestIdInFile (const juce::XmlElement& root) const
+{
+    int largest = -1;
+
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName() == programTag)
+            largest = juce::jmax (largest, child->getIntAttribute (idAttribute));
+
+    return largest;
+}
+
+void ProgramBank::storeLiveValues (juce::XmlElement& programElement) const
+{
+    for (auto* parameter : parameters)
+    {
+        const auto name = parameter->getName (maximumNameLength);
+        auto* element = programElement.getChildByAttribute (nameAttribute, name);
+
+        if (element == nullptr)
+        {
+            element = programElement.createNewChildElement (parameterTag);
+            element->setAttribute (idAttribute, tableIdOf (*parameter));
+            element->setAttribute (nameAttribute, name);
+        }
+
+        element->setAttribute (valueAttribute, (double) parameter->getValue());
+    }
+}
+
+void ProgramBank::applyProgramElement (const juce::XmlElement& programElement)
+{
+    for (auto* parameter : parameters)
+    {
+        const auto id = tableIdOf (*parameter);
+
+        for (auto* child : programElement.getChildIterator())
+        {
+            if (! child->compareAttribute (idAttribute, id))
+                continue;
+
+            // A negative value marks a parameter stored as text; it keeps its value.
+            const auto value = (float) child->getDoubleAttribute (valueAttribute);
+
+            if (value >= 0.0f)
+                parameter->setValueNotifyingHost (value);
+        }
+    }
+}
+
+juce::XmlElement* ProgramBank::findProgramElement (juce::XmlElement& root, int position) const
+{
+    if (! juce::isPositiveAndBelow (position, programs.size()))
+        return nullptr;
+
+    return root.getChildByAttribute (idAttribute, juce::String (programs.getReference (position).id));
+}
+
+juce::String ProgramBank::tableIdOf (const juce::AudioProcessorParameter& parameter) const
+{
+    const auto index = parameter.getParameterIndex();
+    return juce::isPositiveAndBelow (index, (int) std::size (parameterTable)) ? parameterTable[(size_t) index].id
+                                                                             : juce::String();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "programs/BankFileLock.h"
+#include "programs/Program.h"
+
+/** The program bank: the user's bank file, its in-memory mirror sorted by program ID, and the
+    link between stored programs and the processor's live parameters.
+
+    The file is the authority: every file operation re-reads it, changes the XML tree and
+    writes the whole file back through a temporary file, then reloads the list. Called from the
+    message thread (editor, host), from the host's state and program calls, and from the audio
+    thread for MIDI program changes; its operations never overlap inside one process, and its
+    read-modify-write cycles never overlap with those of other instances (BankFileLock).
+*/
+class ProgramBank
+{
+public:
+    /** Reads the bank file, or stores a default program and writes the factory bank when the
+        file is missing or unreadable. */
+    ProgramBank (const juce::String& settingsFolder,
+                 const juce::String& bankNameToUse,
+                 const juce::Array<juce::AudioProcessorParameter*>& processorParameters);
+
+    int getNumPrograms() const;
+    Program getProgram (int position) const;
+    juce::String getProgramName (int position) const;
+    int getCurrentProgramIndex() const;
+    int nextFreeProgramId() const;
+    Program makeNewProgram() const;
+
+    /** Sets every live parameter to its table default taken as a normalised value; stores nothing. */
+    void initialiseParameters();
+
+    /** The host's state: the current values of all parameters and the current position. */
+    juce::String createStateXml() const;
+    void restoreStateXml (const juce::String& text);
+
+    /** Re-reads the bank file; false when it was unreadable (a default program is then stored). */
+    bool loadBank();
+
+    /** Backs up the bank file and replaces it with the embedded factory bank. */
+    void restoreFactoryBank();
+
+    /** Stores the live values under a name, overwriting the program of that exact name.
+        @returns the position to select, or -1 when the file could not be written */
+    int writeProgram (const juce::String& name);
+
+    /** @returns true when the program was removed from the file */
+    bool deleteProgram (int position);
+
+    void setProgramAttribute (int position, const juce::String& attributeName, const juce::String& text);
+
+    /** Applies the stored form of the program at that position and makes it current. */
+    void loadProgram (int position);
+
+private:
+    bool readBankFile();
+    std::unique_ptr<juce::XmlElement> parseBankFile() const;
+    std::unique_ptr<juce::XmlElement> parseOwnBankFile() const;
+    bool isOwnRoot (const juce::XmlElement* root) const;
+    bool writeTree (const juce::XmlElement& root) const;
+    void makeBackup() const;
+    int largestIdInFile (const juce::XmlElement& root) const;
+    void storeLiveValues (juce::XmlElement& programElement) const;
+    void applyProgramElement (const juce::XmlElement& programElement);
+    juce::XmlElement* findProgramElement (juce::XmlElement& root, int position) const;
+    juce::String tableIdOf (const juce::AudioProcessorParameter& parameter) const;
+
+    juce::String bankName;
+    juce::File bankFile;
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    juce::Array<Program> programs;
+    int currentIndex = -1;
+
+    juce::CriticalSection bankLock;
+    BankFileLock fileLock;
+
+    JUCE_DECLARE_NON_COPYABLE (ProgramBank)
+};

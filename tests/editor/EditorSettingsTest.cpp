@@ -1,0 +1,61 @@
+#include "tests/editor/EditorTestHarness.h"
+
+using EditorSettings = EditorHarness;
+
+namespace
+{
+    double shownOnSettingsPage (juce::Component* control)
+    {
+        if (auto* combo = dynamic_cast<ZelCustomComboBox*> (control))
+            return combo->getSelectedId();
+
+        if (auto* button = dynamic_cast<juce::Button*> (control))
+            return button->getToggleState() ? 1.0 : 0.0;
+
+        return -1.0;
+    }
+}
+
+TEST_F (EditorSettings, TheDefaultOptionsAreShownOnTheSettingsPage)
+{
+    EXPECT_EQ (shownOnSettingsPage (control ("cmb_GlobalTuning", "SETTINGS")), 11.0);
+    EXPECT_EQ (shownOnSettingsPage (control ("cmb_MidiChannel", "SETTINGS")), 17.0);
+    EXPECT_EQ (shownOnSettingsPage (control ("cmb_ExpressionCC", "SETTINGS")), 4.0);
+    EXPECT_EQ (shownOnSettingsPage (control ("cmb_VibratoCC", "SETTINGS")), 1.0);
+    EXPECT_EQ (shownOnSettingsPage (control ("btn_ReceiveMidiPC", "SETTINGS")), 1.0);
+}
+
+TEST_F (EditorSettings, AChangedOptionIsStoredAndShownAtTheNextOpening)
+{
+    struct Case
+    {
+        const char* controlId;
+        double value;
+        const char* key;
+        const char* stored;
+    };
+
+    const Case cases[] {
+        { "cmb_ExpressionCC", 4.0, "ExpressionCC", "3" },
+        { "cmb_ExpressionCC", 2.0, "ExpressionCC", "1" },
+        { "cmb_VibratoCC", 3.0, "VibratoCC", "2" },
+        { "cmb_GlobalTuning", 21.0, "GlobalTuning", "21" },
+        { "cmb_MidiChannel", 5.0, "MidiChannel", "5" },
+        { "btn_ReceiveMidiPC", 0.0, "ReceiveMidiPC", "0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        change (c.controlId, c.value);
+        EXPECT_EQ (processor->getSetting (c.key, {}), juce::String (c.stored)) << c.controlId;
+
+        openEditor();
+        EXPECT_EQ (shownOnSettingsPage (control (c.controlId, "SETTINGS")), c.value) << c.controlId;
+    }
+
+    EXPECT_EQ (processor->getExpressionCC(), 2);
+    EXPECT_EQ (processor->getVibratoCC(), 4);
+    EXPECT_EQ (processor->getGlobalTuning(), 450.0f);
+    EXPECT_EQ (processor->getMidiChannel(), 5);
+    EXPECT_FALSE (processor->getReceiveProgramChange());
+}
