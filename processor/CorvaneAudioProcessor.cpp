@@ -83,7 +83,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
 
     // A settings file the framework cannot read safely counts as unreadable: the store starts
     // empty and the save below replaces the file.
-    if (! WellFormedText::isFileUtf8 (options.getDefaultFile()))
+    if (! WellFormedText::isFileSafeXml (options.getDefaultFile()))
         options.getDefaultFile().deleteFile();
 
     settingsFile = std::make_unique<juce::PropertiesFile> (options);
@@ -418,7 +418,7 @@ juce::String CorvaneAudioProcessor::getSetting (const juce::String& key, const j
 void CorvaneAudioProcessor::loadGlobalSettings()
 {
     // Like any other unreadable file, one that is not safe to parse leaves the store as it is.
-    if (WellFormedText::isFileUtf8 (settingsFile->getFile()))
+    if (WellFormedText::isFileSafeXml (settingsFile->getFile()))
         settingsFile->reload();
 
     midiChannel = getSetting (SettingKeys::midiChannel, "17").getIntValue();
@@ -522,6 +522,13 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A text the framework's XML reader cannot take safely is a state that does not parse.
+    constexpr int stateHeaderSize = 8;
+
+    if (sizeInBytes > stateHeaderSize
+        && ! WellFormedText::isSafeXml (static_cast<const char*> (data) + stateHeaderSize, (size_t) (sizeInBytes - stateHeaderSize)))
+        return;
+
     // A restore only brings values back: unlike a program switch it leaves the sound running.
     const auto state = getXmlFromBinary (data, sizeInBytes);
 

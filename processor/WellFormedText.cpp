@@ -1,6 +1,8 @@
 #include "processor/WellFormedText.h"
 
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 bool WellFormedText::isUtf8 (const void* data, std::size_t numBytes)
 {
@@ -11,12 +13,30 @@ bool WellFormedText::isUtf8 (const void* data, std::size_t numBytes)
     return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) juce::jmin (numBytes, limit));
 }
 
-bool WellFormedText::isFileUtf8 (const juce::File& file)
+bool WellFormedText::isSafeXml (const void* data, std::size_t numBytes)
+{
+    if (! isUtf8 (data, numBytes))
+        return false;
+
+    // What the reader reads ends at the first zero byte.
+    const auto* text = static_cast<const char*> (data);
+    const std::string_view content (text, numBytes > 0 ? strnlen (text, numBytes) : 0);
+
+    const auto firstTag = content.find_first_not_of (" \t\r\n\xEF\xBB\xBF");
+    const auto firstInstruction = content.find ("<?");
+
+    if (firstInstruction == std::string_view::npos)
+        return true;
+
+    return firstInstruction == firstTag && content.find ("<?", firstInstruction + 2) == std::string_view::npos;
+}
+
+bool WellFormedText::isFileSafeXml (const juce::File& file)
 {
     juce::MemoryBlock content;
 
     if (! file.loadFileAsData (content))
         return true;
 
-    return isUtf8 (content.getData(), content.getSize());
+    return isSafeXml (content.getData(), content.getSize());
 }
