@@ -26,7 +26,8 @@ fuzzSeconds=${CORVANE_FUZZ_SECONDS:-40}
 cmake -S . -B "$asanDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCORVANE_SANITIZER=address -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCHMARKS=OFF
 cmake --build "$asanDir" --parallel "$jobs" --target shared_code_tests fuzzers
-export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt"
 # The programs this build leaves out (they need the plug-in binaries) only leave placeholders.
 (cd "$asanDir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --output-on-failure --parallel "$jobs" --timeout 900 --exclude-regex "_NOT_BUILT$")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "support/OutputChecks.h"
@@ -41,6 +41,9 @@ public:
 private:
     FuzzEnvironment()
     {
+        // The framework's list of objects to delete at shutdown is a static of its own; made
+        // now, it outlives this environment, whose framework shutdown still needs it.
+        juce::Desktop::getInstance();
         settingsFolder = juce::File (CorvaneAudioProcessor().getSettingsFolder());
     }
 

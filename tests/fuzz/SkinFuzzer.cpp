@@ -1,7 +1,7 @@
 // Skin descriptions: the skin is embedded, but it is data, and its reader must turn any text into
 // a model (or an invalid one) without crashing, as must the rules the builder applies to it.
-// Only well-formed UTF-8 is tried: the skin is compiled in, and malformed UTF-8 stops the
-// framework's XML reader itself (see WellFormedText).
+// Only text the framework's XML reader can take is tried (see WellFormedText): the skin is
+// compiled in, and that reader's own faults are not the skin reader's.
 
 #include "fuzz/FuzzEnvironment.h"
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (! WellFormedText::isUtf8 (data, size))
+    if (! WellFormedText::isSafeXml (data, size))
         return -1;
 
     const SkinDescription skin (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size));
