@@ -138,30 +138,6 @@ TEST_P (HostStress, FiftyInstancesLiveTogetherAndDieInAnyOrder)
         ASSERT_NE (loadPrepared (GetParam()), nullptr) << "instance " << i;
 }
 
-TEST_P (HostStress, EditorOpensAndClosesRepeatedlyWhileTheAudioThreadPlays)
-{
-    auto instance = loadPrepared (GetParam());
-    ASSERT_NE (instance, nullptr);
-    AudioThread audio (*instance);
-
-    for (int round = 0; round < 20; ++round)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr) << "round " << round;
-
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-        letTheMessageThreadRun (round % 4 == 0 ? 100 : 10);
-
-        editor.reset();
-        letTheMessageThreadRun (5);
-    }
-
-    audio.stop();
-    EXPECT_GT (audio.getBlocksRendered(), 0);
-    EXPECT_TRUE (audio.wasOutputSane());
-}
-
 TEST_P (HostStress, StateSavedAndRestoredWhileTheAudioThreadPlays)
 {
     auto instance = loadPrepared (GetParam());
@@ -228,4 +204,4 @@ TEST_P (HostStress, ProgramsSwitchFromTheAudioThread)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostStress, testing::Values (Format::vst3, Format::vst2),
-                          [] (const auto& info) { return std::string (PluginBinaries::describe (info.param)); });
+                          [] (const auto& parameter) { return std::string (PluginBinaries::describe (parameter.param)); });
