@@ -28,9 +28,10 @@ cmake -S . -B "$asanDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=
 cmake --build "$asanDir" --parallel "$jobs" --target shared_code_tests fuzzers
 export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt"
-# The programs this build leaves out (they need the plug-in binaries) only leave placeholders.
+# The programs this build leaves out (they need the plug-in binaries) only leave placeholders;
+# the soak ran in the main suite, and under the sanitizers it would take minutes.
 (cd "$asanDir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure --parallel "$jobs" --timeout 900 --exclude-regex "_NOT_BUILT$")
+    ctest --output-on-failure --parallel "$jobs" --timeout 900 --exclude-regex "_NOT_BUILT$|Soak")
 
 # New inputs go to a scratch corpus beside the build; the seeds in the source tree stay as they are.
 for seeds in tests/fuzz/corpus/*/; do
