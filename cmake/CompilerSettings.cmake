@@ -16,6 +16,15 @@ elseif(NOT CORVANE_SANITIZER STREQUAL "")
     message(FATAL_ERROR "CORVANE_SANITIZER must be empty, address or thread")
 endif()
 
+# Coverage feedback for the fuzzers comes from every object file, the framework's included: the
+# inputs the plug-in reads are parsed by framework code.
+if(CORVANE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "CORVANE_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Warnings for our own code only; the framework's sources are compiled with its own flags.
 if(MSVC)
     set(CORVANE_WARNING_FLAGS /W4)

@@ -6,6 +6,7 @@
 #include "processor/dsp/OutputStage.h"
 #include "processor/dsp/StereoDelay.h"
 #include "processor/dsp/TankReverb.h"
+#include "processor/WellFormedText.h"
 
 namespace
 {
@@ -78,7 +79,14 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     settingsFolder = buildSettingsFolder();
-    settingsFile = std::make_unique<juce::PropertiesFile> (settingsOptions (settingsFolder));
+    const auto options = settingsOptions (settingsFolder);
+
+    // A settings file the framework cannot read safely counts as unreadable: the store starts
+    // empty and the save below replaces the file.
+    if (! WellFormedText::isFileSafeXml (options.getDefaultFile()))
+        options.getDefaultFile().deleteFile();
+
+    settingsFile = std::make_unique<juce::PropertiesFile> (options);
     settingsFile->save();
 
     for (const auto& row : parameterTable)
@@ -423,7 +431,9 @@ juce::String CorvaneAudioProcessor::getSetting (const juce::String& key, const j
 
 void CorvaneAudioProcessor::loadGlobalSettings()
 {
-    settingsFile->reload();
+    // Like any other unreadable file, one that is not safe to parse leaves the store as it is.
+    if (WellFormedText::isFileSafeXml (settingsFile->getFile()))
+        settingsFile->reload();
 
     midiChannel = getSetting (SettingKeys::midiChannel, "17").getIntValue();
     receiveProgramChange = getSetting (SettingKeys::receiveMidiPC, "1") == "1";
@@ -526,6 +536,13 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A text the framework's XML reader cannot take safely is a state that does not parse.
+    constexpr int stateHeaderSize = 8;
+
+    if (sizeInBytes > stateHeaderSize
+        && ! WellFormedText::isSafeXml (static_cast<const char*> (data) + stateHeaderSize, (size_t) (sizeInBytes - stateHeaderSize)))
+        return;
+
     // A restore only brings values back: unlike a program switch it leaves the sound running.
     const auto state = getXmlFromBinary (data, sizeInBytes);
 

@@ -1,6 +1,7 @@
 #include "programs/ProgramBank.h"
 
 #include "processor/EmbeddedResources.h"
+#include "processor/WellFormedText.h"
 
 namespace
 {
@@ -382,7 +383,8 @@ bool ProgramBank::readBankFile()
 
 std::unique_ptr<juce::XmlElement> ProgramBank::parseBankFile() const
 {
-    return juce::parseXML (bankFile);
+    // A file the framework's XML reader cannot take safely is an unreadable one.
+    return WellFormedText::isFileSafeXml (bankFile) ? juce::parseXML (bankFile) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> ProgramBank::parseOwnBankFile() const

@@ -45,3 +45,12 @@ if(TARGET programs_tests)
 endif()
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/RenderTests.cmake)
+
+# The programs that test the code alone, without the built plug-in binaries: what a sanitizer
+# configuration builds and runs (tools/run-tests.sh), sparing it the plug-in formats.
+add_custom_target(shared_code_tests)
+foreach(program engine_tests dsp_tests processor_tests programs_tests widgets_tests editor_tests)
+    if(TARGET ${program})
+        add_dependencies(shared_code_tests ${program})
+    endif()
+endforeach()

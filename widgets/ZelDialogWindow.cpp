@@ -43,8 +43,8 @@ namespace
 }
 
 //==============================================================================
-ZelDialogWindow::DialogButton::DialogButton (const juce::String& buttonText)
-    : juce::Button (buttonText)
+ZelDialogWindow::DialogButton::DialogButton (const juce::String& caption)
+    : juce::Button (caption)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }

@@ -90,6 +90,7 @@ public:
     MenuPanel& getPanel() noexcept                    { return panel; }
     BackgroundCover& getCover() noexcept              { return cover; }
 
+    using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void resized() override;
     void parentHierarchyChanged() override;

@@ -64,7 +64,7 @@ TEST (Articulation, LegatoGlideTimeFollowsVelocityAndDirection)
         EXPECT_FALSE (trumpet.engine.isAutoBendActive());
 
         const auto expectedSamples = c.expectedMilliseconds * 0.001 * defaultRate;
-        EXPECT_NEAR (trumpet.samplesToSettle (defaultRate), expectedSamples, settleTolerance (expectedSamples));
+        EXPECT_NEAR (trumpet.samplesToSettle ((int) defaultRate), expectedSamples, settleTolerance (expectedSamples));
     }
 
     SCOPED_TRACE ("the glide is heard: the new pitch sounds once it has settled");
@@ -91,7 +91,7 @@ TEST (Articulation, SmallLegatoStepsSlurInTenMilliseconds)
         trumpet.engine.noteOn (62 + step, 30);
 
         EXPECT_EQ (trumpet.engine.getDelayMixTarget(), 1.0f);
-        EXPECT_NEAR (trumpet.samplesToSettle (defaultRate), 0.010 * defaultRate, 2.0);
+        EXPECT_NEAR (trumpet.samplesToSettle ((int) defaultRate), 0.010 * defaultRate, 2.0);
     }
 }
 
@@ -146,7 +146,7 @@ TEST (Articulation, AutomaticBendReachesThePitchInTheBendTime)
         trumpet.engine.noteOn (69, 100);
 
         const auto expectedSamples = milliseconds * 0.001 * defaultRate;
-        EXPECT_NEAR (trumpet.samplesToSettle (defaultRate), expectedSamples, settleTolerance (expectedSamples));
+        EXPECT_NEAR (trumpet.samplesToSettle ((int) defaultRate), expectedSamples, settleTolerance (expectedSamples));
     }
 }
 
@@ -283,7 +283,7 @@ TEST (Articulation, ReleasingTheSoundingKeyFallsBackToTheNearestLowerHeldKey)
         EXPECT_EQ (trumpet.engine.getCurrentNote(), c.expectedNote + trumpet.engine.getNoteOffset());
         EXPECT_EQ (trumpet.engine.getTargetFrequency(), trumpet.frequencyOf (c.expectedNote));
         EXPECT_EQ (trumpet.engine.getBreathEnvelope().getState(), Envelope::decay);
-        EXPECT_NEAR (trumpet.samplesToSettle (defaultRate), 0.050 * defaultRate, 2.0);
+        EXPECT_NEAR (trumpet.samplesToSettle ((int) defaultRate), 0.050 * defaultRate, 2.0);
     }
 }
 

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Writes the generated seeds of the fuzz corpus: host state blobs built from the factory bank,
+small bank and settings files, and MIDI command streams in the format MidiFuzzer.cpp reads.
+The factory bank and the skin seeds are plain copies of the resources.
+
+Run from anywhere: python3 tests/fuzz/make_seed_corpus.py
+"""
+
+import struct
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+corpus = Path(__file__).resolve().parent / "corpus"
+
+
+def state_blob(text):
+    """The framework's binary XML wrapper: magic "VC2!", little-endian length, text, zero byte."""
+    data = text.encode("utf-8")
+    return b"VC2!" + struct.pack("<I", len(data)) + data + b"\0"
+
+
+def state_text(program, program_index, values):
+    parameters = "".join(
+        f'<Parameter ID="{p.get("ID")}" Name="{p.get("Name")}" Value="{value}"/>'
+        for p, value in zip(program.findall("Parameter"), values))
+    return ('<?xml version="1.0" encoding="UTF-8"?> <Corvane><Program ID="0" '
+            f'Name="{program.get("Name")}" Description="" Favorite="0" ProgramChange="-1" '
+            f'ProgramIndex="{program_index}">{parameters}</Program></Corvane>')
+
+
+def write_state_seeds():
+    bank = ElementTree.parse(corpus / "bank" / "factory-bank.xml").getroot()
+    programs = bank.findall("Program")
+    first = programs[0]
+    values = [p.get("Value") for p in first.findall("Parameter")]
+    (corpus / "state" / "program-0.bin").write_bytes(state_blob(state_text(first, 0, values)))
+
+    tuba = programs[-1]
+    values = [p.get("Value") for p in tuba.findall("Parameter")]
+    (corpus / "state" / "program-9.bin").write_bytes(state_blob(state_text(tuba, 9, values)))
+
+    # Values no saved state of ours holds: negative (skipped), beyond 1, not numbers at all.
+    odd = ["-1", "2.5", "nan", "inf", "1e39", "-0.0", "", "0x10"] * 3
+    (corpus / "state" / "odd-values.bin").write_bytes(state_blob(state_text(first, -1, odd)))
+
+
+def write_bank_seeds():
+    (corpus / "bank" / "unsorted-ids.xml").write_text(
+        '<?xml version="1.0" encoding="UTF-8"?>\n<Corvane>\n'
+        '  <Program ID="5" Name="Five" Favorite="yes">\n'
+        '    <Parameter ID="sld_Volume" Name="Volume" Value="0.25"/>\n'
+        '    <Parameter ID="cmb_Type" Value="1.0"/>\n  </Program>\n'
+        '  <Program ID="2" Name="Two" ProgramChange="7">\n'
+        '    <Parameter ID="btn_Timbre" Value="-1" ValueString="on"/>\n  </Program>\n'
+        '  <Other ID="9"/>\n'
+        '</Corvane>\n')
+    (corpus / "bank" / "foreign-root.xml").write_text(
+        '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><Program ID="0" Name="x"/></PROPERTIES>\n')
+
+
+def write_settings_seeds():
+    def settings(pairs):
+        values = "".join(f'  <VALUE name="{name}" val="{value}"/>\n' for name, value in pairs)
+        return f'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n{values}</PROPERTIES>\n'
+
+    (corpus / "settings" / "defaults.globals").write_text(settings([
+        ("GlobalTuning", "11"), ("MidiChannel", "17"), ("ExpressionCC", "3"),
+        ("VibratoCC", "0"), ("ReceiveMidiPC", "1")]))
+    (corpus / "settings" / "out-of-range.globals").write_text(settings([
+        ("GlobalTuning", "-2147483648"), ("MidiChannel", "0"), ("ExpressionCC", "-2"),
+        ("VibratoCC", "99999999999"), ("ReceiveMidiPC", "yes")]))
+
+
+def midi_stream(rate_choice, commands):
+    return bytes([rate_choice]) + b"".join(commands)
+
+
+def block(size):
+    return bytes([0]) + struct.pack("<H", size)
+
+
+def event(*message, position=0):
+    return bytes([1, len(message) - 1, *message, position])
+
+
+def value(index, byte):
+    return bytes([2, index, byte])
+
+
+def raw_value(index, number):
+    return bytes([3, index]) + struct.pack("<f", number)
+
+
+def write_midi_seeds():
+    phrase = [event(0x90, 60, 100), block(512), block(512), event(0x90, 65, 80), block(64),
+              event(0x80, 60, 0), block(4096), event(0xE0, 0, 127), event(0xD0, 127), block(1),
+              event(0xB0, 64, 127), event(0x90, 62, 127), block(300), event(0xB0, 64, 0),
+              event(0x80, 65, 0), event(0x80, 62, 0), block(4096)]
+    (corpus / "midi" / "phrase.bin").write_bytes(midi_stream(0, phrase))
+
+    loud = [value(15, 255), value(16, 255), value(17, 255), value(19, 255), value(20, 255),
+            value(22, 255), value(23, 255), value(0, 255), event(0x90, 48, 127)]
+    loud += [block(4096)] * 8 + [event(0x80, 48, 0)] + [block(4096)] * 8
+    (corpus / "midi" / "loud-tail.bin").write_bytes(midi_stream(2, loud))
+
+    hostile = [raw_value(0, float("nan")), raw_value(22, float("inf")), raw_value(1, -3.0),
+               event(0x90, 127, 1), event(0xF0, 1, 2, 3, 4, 5, 6, 0xF7), event(0xC0, 3),
+               block(0), block(4096), bytes([4, 4]), event(0x9F, 0, 127), block(7),
+               bytes([5]), block(4096)]
+    (corpus / "midi" / "hostile.bin").write_bytes(midi_stream(1, hostile))
+
+    types = []
+    for instrument in range(5):
+        types += [value(1, min(255, instrument * 64)), value(2, 255 * (instrument % 2)), value(11, 255),
+                  event(0x90, 40 + 6 * instrument, 110), block(2048), event(0xB0, 64, 127),
+                  block(2048), event(0x80, 40 + 6 * instrument, 0), block(2048)]
+    (corpus / "midi" / "every-instrument.bin").write_bytes(midi_stream(3, types))
+
+
+if __name__ == "__main__":
+    write_state_seeds()
+    write_bank_seeds()
+    write_settings_seeds()
+    write_midi_seeds()
