@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config ccache clang
+    build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
     juce-modules-source fst-dev
     googletest libgtest-dev libbenchmark-dev libstk-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
