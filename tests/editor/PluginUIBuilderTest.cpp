@@ -466,5 +466,11 @@ TEST (PluginUIBuilder, OnlyPanelHidesTheTabBarAndPanelsAreFoundByName)
     ASSERT_NE (built.panel(), nullptr);
     EXPECT_EQ (built.panel()->getName(), "panel_one");
     EXPECT_EQ (built.ui.getPanel ("one"), nullptr);
+
+    // The page lies on the surface edge to edge, so skin coordinates are surface pixels.
+    built.ui.setVisible (true);
+    built.ui.resized();
+    EXPECT_FALSE (built.ui.getLocalBounds().isEmpty());
+    EXPECT_EQ (built.panel()->getBounds(), built.ui.getLocalBounds());
     EXPECT_EQ (built.ui.findControl ("anything", nullptr), nullptr);
 }
