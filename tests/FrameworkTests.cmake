@@ -32,7 +32,8 @@ if(TARGET host_tests)
     target_compile_definitions(host_tests PRIVATE
         CORVANE_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         CORVANE_VST2_PATH="$<TARGET_FILE:Corvane_VST>"
-        CORVANE_LV2_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+        CORVANE_LV2_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        CORVANE_RESOURCE_FOLDER="${PROJECT_SOURCE_DIR}/resources")
 endif()
 
 # The other process of the cross-process bank test: it stores programs into a bank it is given.
@@ -45,6 +46,18 @@ if(TARGET programs_tests)
 endif()
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/RenderTests.cmake)
+
+# The programs that open real desktop windows on the virtual display (X11) and read back what
+# it shows.
+if(UNIX AND NOT APPLE)
+    find_package(X11 REQUIRED)
+    foreach(program widgets_tests host_tests)
+        if(TARGET ${program})
+            target_sources(${program} PRIVATE support/VirtualDisplay.cpp)
+            target_link_libraries(${program} PRIVATE X11::X11)
+        endif()
+    endforeach()
+endif()
 
 # The programs that test the code alone, without the built plug-in binaries: what a sanitizer
 # configuration builds and runs (tools/run-tests.sh), sparing it the plug-in formats.

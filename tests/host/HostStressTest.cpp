@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "host/PluginBinaries.h"
+#include "host/HostAudioThread.h"
 #include "support/OutputChecks.h"
 
 #include <atomic>
-#include <functional>
-#include <thread>
 
 using PluginBinaries::Format;
 
@@ -14,84 +13,9 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
 
-    /** The host's audio thread: renders blocks with a note every few blocks until stopped, and
-        remembers whether any sample was not finite or out of bounds. `beforeBlock` runs on
-        that thread before each block, as hosts do with program changes and automation. */
-    class AudioThread
-    {
-    public:
-        template <typename BeforeBlock>
-        AudioThread (juce::AudioPluginInstance& instanceToDrive, BeforeBlock beforeBlockToRun)
-            : instance (instanceToDrive), beforeBlock (std::move (beforeBlockToRun)),
-              thread ([this] { run(); })
-        {
-            while (blocksRendered.load() == 0)
-                std::this_thread::yield();
-        }
-
-        explicit AudioThread (juce::AudioPluginInstance& instanceToDrive)
-            : AudioThread (instanceToDrive, [] (int) {})
-        {
-        }
-
-        ~AudioThread()
-        {
-            stop();
-        }
-
-        void stop()
-        {
-            keepRunning = false;
-
-            if (thread.joinable())
-                thread.join();
-        }
-
-        int getBlocksRendered() const   { return blocksRendered.load(); }
-        bool wasOutputSane() const      { return outputSane.load(); }
-
-    private:
-        void run()
-        {
-            juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), blockSize);
-            juce::MidiBuffer midi;
-
-            for (int block = 0; keepRunning.load(); ++block)
-            {
-                beforeBlock (block);
-
-                midi.clear();
-                if (block % 8 == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block / 8 % 24, (juce::uint8) 100), 0);
-                if (block % 8 == 6)
-                    midi.addEvent (juce::MidiMessage::noteOff (1, 48 + block / 8 % 24), 0);
-
-                buffer.clear();
-                instance.processBlock (buffer, midi);
-
-                if (! isOutputSane (buffer))
-                    outputSane = false;
-
-                ++blocksRendered;
-            }
-        }
-
-        juce::AudioPluginInstance& instance;
-        std::function<void (int)> beforeBlock;
-        std::atomic<bool> keepRunning { true };
-        std::atomic<int> blocksRendered { 0 };
-        std::atomic<bool> outputSane { true };
-        std::thread thread;
-    };
-
     std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format)
     {
-        auto instance = PluginBinaries::load (format, sampleRate, blockSize);
-
-        if (instance != nullptr)
-            instance->prepareToPlay (sampleRate, blockSize);
-
-        return instance;
+        return PluginBinaries::loadPrepared (format, sampleRate, blockSize);
     }
 
     void letTheMessageThreadRun (int milliseconds)
@@ -147,7 +71,7 @@ TEST_P (HostStress, StateSavedAndRestoredWhileTheAudioThreadPlays)
     instance->getStateInformation (original);
 
     {
-        AudioThread audio (*instance);
+        HostAudioThread audio (*instance);
 
         for (int round = 0; round < 200; ++round)
         {
@@ -178,7 +102,7 @@ TEST_P (HostStress, ProgramsSwitchFromTheAudioThread)
     ASSERT_GT (numPrograms, 0);
 
     std::atomic<int> lastSelected { -1 };
-    AudioThread audio (*instance, [&] (int block)
+    HostAudioThread audio (*instance, [&] (int block)
     {
         if (block % 3 == 0)
         {

@@ -50,4 +50,15 @@ namespace PluginBinaries
         auto instance = pluginFormat->createInstanceFromDescription (*description, sampleRate, blockSize, error);
         return instance;
     }
+
+    /** An instance ready to process, as a host has it once playback starts. */
+    inline std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format, double sampleRate, int blockSize)
+    {
+        auto instance = load (format, sampleRate, blockSize);
+
+        if (instance != nullptr)
+            instance->prepareToPlay (sampleRate, blockSize);
+
+        return instance;
+    }
 }

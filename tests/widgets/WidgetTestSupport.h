@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
+#include "support/VirtualDisplay.h"
+
 #include <memory>
 
 /** Helpers that let widget tests paint components into images and drive them with mouse
@@ -68,26 +69,6 @@ namespace WidgetTestSupport
             && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue());
     }
 
-    /** A bare Xvfb runs no window manager, so atoms such as WM_PROTOCOLS do not exist and the
-        framework's window set-up draws protocol errors, which Xlib's default handler turns into
-        an exit. A plug-in's host installs its own handler; the test program does the same. */
-    inline void ignoreXErrors()
-    {
-        static const bool installed = []
-        {
-            using ErrorHandler = int (*) (void*, void*);
-            using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-            if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-                if (auto* setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-                    setErrorHandler ([] (void*, void*) { return 0; });
-
-            return true;
-        }();
-
-        juce::ignoreUnused (installed);
-    }
-
     /** A top-level window holding the widgets under test, so that they are showing and real
         mouse gestures reach them through the framework's dispatch. Needs a display (Xvfb). */
     class DesktopHost : public juce::Component
@@ -95,7 +76,7 @@ namespace WidgetTestSupport
     public:
         DesktopHost (int width, int height)
         {
-            ignoreXErrors();
+            VirtualDisplay::prepare();
             setSize (width, height);
             setOpaque (true);
             addToDesktop (0);
