@@ -4,55 +4,19 @@
 #include "processor/dsp/OutputStage.h"
 #include "processor/dsp/StereoDelay.h"
 #include "processor/dsp/TankReverb.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/AllocationCounter.h"
 
 namespace
 {
-    std::atomic<bool> countingAllocations { false };
-    std::atomic<int> allocationCount { 0 };
-
-    /** Counts every operator new in this program while it exists. */
-    struct AllocationCounter
-    {
-        AllocationCounter()     { allocationCount = 0; countingAllocations = true; }
-        ~AllocationCounter()    { countingAllocations = false; }
-
-        int count() const       { return allocationCount.load(); }
-    };
-
-    void noteAllocation()
-    {
-        if (countingAllocations.load (std::memory_order_relaxed))
-            allocationCount.fetch_add (1, std::memory_order_relaxed);
-    }
-
     void doNothing (void*, float) {}
 }
-
-// Kept out of line: inlined into a caller, GCC takes malloc and free for a mismatched pair.
-[[gnu::noinline]] void* operator new (std::size_t size)
-{
-    noteAllocation();
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void* operator new[] (std::size_t size)                  { return operator new (size); }
-[[gnu::noinline]] void operator delete (void* p) noexcept                  { std::free (p); }
-[[gnu::noinline]] void operator delete[] (void* p) noexcept                { std::free (p); }
-[[gnu::noinline]] void operator delete (void* p, std::size_t) noexcept     { std::free (p); }
-[[gnu::noinline]] void operator delete[] (void* p, std::size_t) noexcept   { std::free (p); }
 
 TEST (Allocation, TheCounterSeesAllocations)
 {
     AllocationCounter counter;
     // A direct call, which unlike a new-expression the compiler may not elide.
     ::operator delete (::operator new (16));
-    EXPECT_EQ (counter.count(), 1);
+    EXPECT_EQ (counter.count(), 1u);
 }
 
 TEST (Allocation, NothingAllocatesAfterConstruction)
@@ -94,5 +58,5 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
     reverb.clear();
     (void) output.getOutputLevel();
 
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_EQ (counter.count(), 0u);
 }

@@ -1,49 +1,13 @@
 #include "EngineTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-    std::atomic<bool> countingAllocations { false };
-    std::atomic<long> allocationCount { 0 };
-
-    void* allocate (std::size_t size)
-    {
-        if (countingAllocations.load())
-            ++allocationCount;
-
-        if (auto* memory = std::malloc (size == 0 ? 1 : size))
-            return memory;
-
-        throw std::bad_alloc();
-    }
-
-    /** Counts every allocation made on any thread while it exists. */
-    struct AllocationCounter
-    {
-        AllocationCounter()     { allocationCount = 0; countingAllocations = true; }
-        ~AllocationCounter()    { countingAllocations = false; }
-
-        long count() const      { return allocationCount.load(); }
-    };
-}
-
-void* operator new (std::size_t size)                { return allocate (size); }
-void* operator new[] (std::size_t size)              { return allocate (size); }
-void operator delete (void* memory) noexcept         { std::free (memory); }
-void operator delete[] (void* memory) noexcept       { std::free (memory); }
-void operator delete (void* memory, std::size_t) noexcept    { std::free (memory); }
-void operator delete[] (void* memory, std::size_t) noexcept  { std::free (memory); }
 
 using namespace EngineTestSupport;
 
 TEST (Allocation, CounterSeesAnAllocation)
 {
-    long counted = 0;
+    std::size_t counted = 0;
 
     {
         AllocationCounter counter;
@@ -52,7 +16,7 @@ TEST (Allocation, CounterSeesAnAllocation)
         counted = counter.count();
     }
 
-    EXPECT_EQ (counted, 1);
+    EXPECT_EQ (counted, 1u);
 }
 
 TEST (Allocation, NothingAllocatesAfterConstruction)
@@ -61,7 +25,7 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
     {
         SCOPED_TRACE (rate);
         TrumpetEngine engine (rate, 440.0f);
-        long counted = 0;
+        std::size_t counted = 0;
 
         {
             AllocationCounter counter;
@@ -95,6 +59,6 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
             counted = counter.count();
         }
 
-        EXPECT_EQ (counted, 0);
+        EXPECT_EQ (counted, 0u);
     }
 }

@@ -26,11 +26,12 @@ std::size_t AllocationCounter::count() const noexcept
     return allocations.load() - countAtStart;
 }
 
-void* operator new (std::size_t size)                                   { return allocate (size); }
-void* operator new[] (std::size_t size)                                 { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept   { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
-void operator delete (void* memory) noexcept                            { std::free (memory); }
-void operator delete[] (void* memory) noexcept                          { std::free (memory); }
-void operator delete (void* memory, std::size_t) noexcept               { std::free (memory); }
-void operator delete[] (void* memory, std::size_t) noexcept             { std::free (memory); }
+// Kept out of line: inlined into a caller, GCC takes malloc and free for a mismatched pair.
+[[gnu::noinline]] void* operator new (std::size_t size)                                   { return allocate (size); }
+[[gnu::noinline]] void* operator new[] (std::size_t size)                                 { return allocate (size); }
+[[gnu::noinline]] void* operator new (std::size_t size, const std::nothrow_t&) noexcept   { try { return allocate (size); } catch (...) { return nullptr; } }
+[[gnu::noinline]] void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
+[[gnu::noinline]] void operator delete (void* memory) noexcept                            { std::free (memory); }
+[[gnu::noinline]] void operator delete[] (void* memory) noexcept                          { std::free (memory); }
+[[gnu::noinline]] void operator delete (void* memory, std::size_t) noexcept               { std::free (memory); }
+[[gnu::noinline]] void operator delete[] (void* memory, std::size_t) noexcept             { std::free (memory); }
