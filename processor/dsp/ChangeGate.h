@@ -57,16 +57,16 @@ private:
         bool changesPending = false;
 
         /** One sample of the fade; true when the pending changes must run now, at silence. */
-        bool tick (float step) noexcept
+        bool tick (float gainStep) noexcept
         {
             if (fadingOut == 0)
             {
                 if (gain < 1.0f)
-                    gain += step;
+                    gain += gainStep;
             }
             else if (gain > 0.0f)
             {
-                gain -= step;
+                gain -= gainStep;
             }
             else
             {
