@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the generated seeds of the fuzz corpus: host state blobs built from the factory bank,
 small bank and settings files, and MIDI command streams in the format MidiFuzzer.cpp reads.
-The factory bank and the skin seeds are plain copies of the resources.
+The factory bank and the skin seeds are plain copies of the resources; the surface seeds are
+the embedded skin and a small skin with one control of every kind.
 
 Run from anywhere: python3 tests/fuzz/make_seed_corpus.py
 """
