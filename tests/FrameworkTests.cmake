@@ -14,12 +14,8 @@ if(TARGET editor_tests)
     target_compile_definitions(editor_tests PRIVATE CORVANE_RESOURCE_FOLDER="${PROJECT_SOURCE_DIR}/resources")
 endif()
 
-# The real-time tests count allocations around the audio callback. Sanitizers bring their own
-# allocator, so the counter is left out of sanitizer builds.
-if(TARGET processor_tests AND CORVANE_SANITIZER STREQUAL "")
-    target_sources(processor_tests PRIVATE support/AllocationCounter.cpp)
-    target_compile_definitions(processor_tests PRIVATE CORVANE_COUNT_ALLOCATIONS=1)
-endif()
+# The real-time tests count allocations around the audio callback.
+corvane_count_allocations(processor_tests)
 
 # The host side loads the BUILT plug-in binaries through the framework's own hosting classes,
 # as a real host does.

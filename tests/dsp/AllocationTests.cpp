@@ -6,6 +6,7 @@
 #include "processor/dsp/TankReverb.h"
 #include "support/AllocationCounter.h"
 
+#if CORVANE_COUNT_ALLOCATIONS
 namespace
 {
     void doNothing (void*, float) {}
@@ -60,3 +61,4 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
 
     EXPECT_EQ (counter.count(), 0u);
 }
+#endif

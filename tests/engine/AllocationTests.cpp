@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#if CORVANE_COUNT_ALLOCATIONS
 using namespace EngineTestSupport;
 
 TEST (Allocation, CounterSeesAnAllocation)
@@ -62,3 +63,4 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
         EXPECT_EQ (counted, 0u);
     }
 }
+#endif
