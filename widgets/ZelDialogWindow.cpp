@@ -33,32 +33,6 @@ namespace
     const juce::Colour errorBackground { 0xFAC02020 };
     const juce::Colour dialogText { 0xFFFAFAFA };
     const juce::Colour noticeBar { 0x80FFFFFF };
-
-    const juce::Colour buttonFace { 0xFF404244 };
-    const juce::Colour buttonText { 0xFFFFFFFF };
-    const juce::Colour disabledButtonText { 0xFF808080 };
-    constexpr float buttonCornerSize = 2.0f;
-    constexpr float buttonFontPerPixel = 0.6f;
-    constexpr float largestButtonFont = 14.0f;
-}
-
-//==============================================================================
-ZelDialogWindow::DialogButton::DialogButton (const juce::String& caption)
-    : juce::Button (caption)
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void ZelDialogWindow::DialogButton::paintButton (juce::Graphics& g, bool, bool)
-{
-    const auto bounds = getLocalBounds().toFloat();
-
-    g.setColour (buttonFace);
-    g.fillRoundedRectangle (bounds, buttonCornerSize);
-
-    g.setColour (isEnabled() ? buttonText : disabledButtonText);
-    g.setFont (juce::jmin (buttonFontPerPixel * bounds.getHeight(), largestButtonFont));
-    g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1);
 }
 
 //==============================================================================
@@ -74,8 +48,8 @@ ZelDialogWindow::ZelDialogWindow()
     addChildComponent (cancelButton);
     cancelButton.setBounds (getWidth() - buttonWidth - buttonSideGap, getHeight() - buttonBottomGap, buttonWidth, buttonHeight);
 
-    okButton.onClick = [this] { answer (true); };
-    cancelButton.onClick = [this] { answer (false); };
+    okButton.onClick = [this] (const juce::MouseEvent&) { answer (true); };
+    cancelButton.onClick = [this] (const juce::MouseEvent&) { answer (false); };
 }
 
 ZelDialogWindow::~ZelDialogWindow()

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/SquareButton.h"
+
 #include <functional>
 
 /** A 400 x 200 message box that lives inside the editor window rather than in a window of
@@ -50,23 +52,11 @@ public:
     void timerCallback() override;
 
 private:
-    /** The flat push button of the dialog: a dark face with white text, grey text when disabled. */
-    class DialogButton : public juce::Button
-    {
-    public:
-        explicit DialogButton (const juce::String& buttonText);
-
-        void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-
-    private:
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogButton)
-    };
-
     void answer (bool confirmed);
     void layOutButtons();
 
-    DialogButton okButton { "OK" };
-    DialogButton cancelButton { "Cancel" };
+    SquareButton okButton { "OK", SquareButton::pushMode };
+    SquareButton cancelButton { "Cancel", SquareButton::pushMode };
     int type = -1;
     juce::String title;
     juce::String message;
