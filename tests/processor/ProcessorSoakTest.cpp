@@ -184,4 +184,4 @@ TEST_P (ProcessorSoak, TenMinutesOfRandomPlayingAndAutomationStayFiniteBoundedAn
 }
 
 INSTANTIATE_TEST_SUITE_P (HostRates, ProcessorSoak, testing::Values (44100.0, 48000.0, 96000.0),
-                          [] (const auto& info) { return std::to_string ((int) info.param) + "Hz"; });
+                          [] (const auto& parameter) { return std::to_string ((int) parameter.param) + "Hz"; });
