@@ -47,7 +47,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/RenderTests.cmake)
 # it shows.
 if(UNIX AND NOT APPLE)
     find_package(X11 REQUIRED)
-    foreach(program widgets_tests host_tests)
+    foreach(program widgets_tests editor_tests host_tests)
         if(TARGET ${program})
             target_sources(${program} PRIVATE support/VirtualDisplay.cpp)
             target_link_libraries(${program} PRIVATE X11::X11)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CorvaneAudioProcessor.h"
+#include "support/EditorWindow.h"
 #include "support/OutputChecks.h"
 
 #include <atomic>
@@ -41,12 +42,12 @@ TEST (EditorStress, EditorOpensAndClosesRepeatedlyWhileTheAudioThreadPlays)
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
 
-        // Painted into a picture rather than put on the desktop: the framework asks the window
-        // manager's WM_STATE for every desktop window, and the bare virtual display of the test
-        // command runs no window manager.
-        editor->setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (round % 4 == 0 ? 100 : 10);
-        EXPECT_TRUE (editor->createComponentSnapshot (editor->getLocalBounds()).isValid());
+        {
+            EditorWindow window (*editor, { 20, 20 });
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (round % 4 == 0 ? 100 : 10);
+            EXPECT_TRUE (window.isOnDesktop());
+            EXPECT_TRUE (editor->isShowing());
+        }
 
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);

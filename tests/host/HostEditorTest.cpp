@@ -2,6 +2,7 @@
 
 #include "host/HostAudioThread.h"
 #include "host/PluginBinaries.h"
+#include "support/EditorWindow.h"
 #include "support/VirtualDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,34 +15,6 @@ namespace
     constexpr int blockSize = 256;
     constexpr int editorWidth = 1024, editorHeight = 384;
     const juce::Point<int> windowPosition { 40, 30 };
-
-    /** What a host puts around a plug-in's editor: a top-level window on the desktop that
-        takes the editor's size. */
-    class HostWindow : public juce::Component
-    {
-    public:
-        explicit HostWindow (juce::AudioProcessorEditor& editorToShow)
-        {
-            VirtualDisplay::prepare();
-            addAndMakeVisible (editorToShow);
-            setBounds (editorToShow.getBounds().withPosition (windowPosition));
-            setOpaque (true);
-            addToDesktop (0);
-            setVisible (true);
-        }
-
-        ~HostWindow() override
-        {
-            removeFromDesktop();
-        }
-
-        void paint (juce::Graphics& g) override   { g.fillAll (juce::Colours::black); }
-
-        void childBoundsChanged (juce::Component* child) override
-        {
-            setSize (child->getWidth(), child->getHeight());
-        }
-    };
 
     void letTheMessageThreadRun (int milliseconds)
     {
@@ -96,7 +69,7 @@ TEST_P (HostEditor, EditorDrawsTheSurfaceIntoTheHostsWindow)
 
     juce::Image screenshot;
     {
-        HostWindow window (*editor);
+        EditorWindow window (*editor, windowPosition);
         letTheMessageThreadRun (1500);
 
         EXPECT_EQ (window.getWidth(), editorWidth);
@@ -137,7 +110,7 @@ TEST_P (HostEditor, EditorOpensAndClosesRepeatedlyWhileTheAudioThreadPlays)
         ASSERT_NE (editor, nullptr) << "round " << round;
 
         {
-            HostWindow window (*editor);
+            EditorWindow window (*editor, windowPosition);
             letTheMessageThreadRun (round % 3 == 0 ? 200 : 20);
         }
 
