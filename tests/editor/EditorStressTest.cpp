@@ -2,40 +2,19 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "support/EditorWindow.h"
-#include "support/OutputChecks.h"
-
-#include <atomic>
-#include <thread>
+#include "support/HostAudioThread.h"
 
 // The editor opened and closed again and again on the message thread while the audio thread
 // plays: building the surface from the skin, its timers and the processor's messages must not
 // disturb the sound or outlive the window.
 TEST (EditorStress, EditorOpensAndClosesRepeatedlyWhileTheAudioThreadPlays)
 {
+    constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
     CorvaneAudioProcessor processor;
-    processor.prepareToPlay (48000.0, blockSize);
-
-    std::atomic<bool> keepPlaying { true }, outputSane { true };
-    std::thread audioThread ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-
-        for (int block = 0; keepPlaying.load(); ++block)
-        {
-            midi.clear();
-            if (block % 8 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block / 8 % 24, (juce::uint8) 100), 0);
-            if (block % 8 == 6)
-                midi.addEvent (juce::MidiMessage::noteOff (1, 48 + block / 8 % 24), 0);
-
-            processor.processBlock (buffer, midi);
-
-            if (! isOutputSane (buffer))
-                outputSane = false;
-        }
-    });
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    HostAudioThread audio (processor);
 
     for (int round = 0; round < 20; ++round)
     {
@@ -53,7 +32,6 @@ TEST (EditorStress, EditorOpensAndClosesRepeatedlyWhileTheAudioThreadPlays)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
-    keepPlaying = false;
-    audioThread.join();
-    EXPECT_TRUE (outputSane.load());
+    audio.stop();
+    EXPECT_TRUE (audio.wasOutputSane());
 }

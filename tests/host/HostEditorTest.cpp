@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/HostAudioThread.h"
+#include "support/HostAudioThread.h"
 #include "host/PluginBinaries.h"
 #include "support/EditorWindow.h"
 #include "support/VirtualDisplay.h"

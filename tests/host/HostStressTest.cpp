@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/PluginBinaries.h"
-#include "host/HostAudioThread.h"
+#include "support/HostAudioThread.h"
 #include "support/OutputChecks.h"
 
 #include <atomic>

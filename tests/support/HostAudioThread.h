@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-/** The host's audio thread: renders blocks of the size the instance was prepared for, with a
+/** The host's audio thread: renders blocks of the size the host set for the instance, with a
     note every few blocks, until stopped, and remembers whether any sample was not finite or
     out of bounds. `beforeBlock` runs on that thread before each block, as hosts do with
     program changes and automation. */
@@ -16,7 +16,7 @@ class HostAudioThread
 {
 public:
     template <typename BeforeBlock>
-    HostAudioThread (juce::AudioPluginInstance& instanceToDrive, BeforeBlock beforeBlockToRun)
+    HostAudioThread (juce::AudioProcessor& instanceToDrive, BeforeBlock beforeBlockToRun)
         : instance (instanceToDrive), beforeBlock (std::move (beforeBlockToRun)),
           thread ([this] { run(); })
     {
@@ -24,7 +24,7 @@ public:
             std::this_thread::yield();
     }
 
-    explicit HostAudioThread (juce::AudioPluginInstance& instanceToDrive)
+    explicit HostAudioThread (juce::AudioProcessor& instanceToDrive)
         : HostAudioThread (instanceToDrive, [] (int) {})
     {
     }
@@ -72,7 +72,7 @@ private:
         }
     }
 
-    juce::AudioPluginInstance& instance;
+    juce::AudioProcessor& instance;
     std::function<void (int)> beforeBlock;
     std::atomic<bool> keepRunning { true };
     std::atomic<int> blocksRendered { 0 };
