@@ -83,6 +83,11 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
     removeActionListener (this);
     stopTimer();
 
+    // An editor closed in the middle of a drag must not leave the host recording.
+    for (int index = 0; parametersInGesture != 0; ++index, parametersInGesture >>= 1)
+        if ((parametersInGesture & 1) != 0)
+            processor.getParameters()[index]->endChangeGesture();
+
     valueBubble.reset();
     aboutScreen.reset();
     logo.reset();
@@ -163,6 +168,11 @@ void CorvaneAudioProcessorEditor::connectControls()
     ui->onControlChanged = [this] (const juce::String&, const juce::String& controlId, double value)
     {
         handleControlChange (controlId, value);
+    };
+
+    ui->onControlGesture = [this] (const juce::String&, const juce::String& controlId, bool isStarting)
+    {
+        setParameterGesture (controlId, isStarting);
     };
 
     addActionListener (this);
@@ -278,9 +288,43 @@ void CorvaneAudioProcessorEditor::applyControlToParameter (const juce::String& c
         value -= 1.0;
 
     const auto normalised = ((float) value - row.minValue) / (row.maxValue - row.minValue);
-    processor.getParameters()[index]->setValueNotifyingHost (normalised);
+    auto* parameter = processor.getParameters()[index];
+
+    // Hosts record touch automation between a gesture's begin and end: a drag is one gesture
+    // (see setParameterGesture), a click or a choice is a gesture of its own.
+    const auto isSingleChange = (parametersInGesture & (std::uint32_t { 1 } << index)) == 0;
+
+    if (isSingleChange)
+        parameter->beginChangeGesture();
+
+    parameter->setValueNotifyingHost (normalised);
+
+    if (isSingleChange)
+        parameter->endChangeGesture();
 
     showValueBubble (controlId, value);
+}
+
+void CorvaneAudioProcessorEditor::setParameterGesture (const juce::String& controlId, bool isStarting)
+{
+    const auto index = parameterIndexForId (controlId);
+
+    if (! juce::isPositiveAndBelow (index, processor.getParameters().size()))
+        return;
+
+    const auto bit = std::uint32_t { 1 } << index;
+    const auto isInGesture = (parametersInGesture & bit) != 0;
+
+    if (isStarting == isInGesture)
+        return;
+
+    parametersInGesture ^= bit;
+    auto* parameter = processor.getParameters()[index];
+
+    if (isStarting)
+        parameter->beginChangeGesture();
+    else
+        parameter->endChangeGesture();
 }
 
 //==============================================================================

@@ -70,6 +70,7 @@ private:
 
     bool handlePanelCommand (const juce::String& controlId);
     void applyControlToParameter (const juce::String& controlId, double value);
+    void setParameterGesture (const juce::String& controlId, bool isStarting);
     void updateParameterControl (int index);
     void updateAllParameterControls();
     void refreshGlobalSettings();
@@ -86,6 +87,9 @@ private:
     std::unique_ptr<ZelAnimatedAboutScreen> aboutScreen;
     std::unique_ptr<juce::BubbleMessageComponent> valueBubble;
     juce::Rectangle<int> pressedBounds;
+
+    // Parameters whose control the user is dragging: their changes already sit inside a gesture.
+    std::uint32_t parametersInGesture = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)
 };

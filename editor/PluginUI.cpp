@@ -893,6 +893,18 @@ void PluginUI::sliderValueChanged (juce::Slider* slider)
     reportChange (*slider, slider->getValue());
 }
 
+void PluginUI::sliderDragStarted (juce::Slider* slider)
+{
+    if (onControlGesture != nullptr)
+        onControlGesture (productCode, slider->getComponentID(), true);
+}
+
+void PluginUI::sliderDragEnded (juce::Slider* slider)
+{
+    if (onControlGesture != nullptr)
+        onControlGesture (productCode, slider->getComponentID(), false);
+}
+
 void PluginUI::buttonClicked (juce::Button* button)
 {
     reportChange (*button, button->getToggleState() ? 1.0 : 0.0);

@@ -60,6 +60,10 @@ public:
         the slider value, the selected item ID, or 1 / 0 for buttons. */
     std::function<void (const juce::String&, const juce::String&, double)> onControlChanged;
 
+    /** Raised when the user starts (true) and ends (false) dragging a control: product code,
+        control ID. */
+    std::function<void (const juce::String&, const juce::String&, bool)> onControlGesture;
+
     /** Note on and note off of the on-screen keyboards. */
     std::function<void (const juce::MidiMessage&)> onKeyboardMidi;
 
@@ -97,6 +101,8 @@ public:
     void resized() override;
 
     void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* comboBox) override;
     void handleNoteOn (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber, float velocity) override;

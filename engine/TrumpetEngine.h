@@ -17,12 +17,10 @@
     a chaotic breath noise, a waveshaper, a product term that keeps the even harmonics,
     a bell or mute resonator and an output high-pass.
 
-    The object is single-threaded. renderSample, noteOn, noteOff, setPitchBend,
-    setAftertouch, setVibratoDepth and setPedal belong to the audio thread. The other
-    setters store plain values. setInstrumentType, setTuning, reset and
-    setPedalBendEnabled rewrite buffers that rendering reads: callers on another thread
-    must hold an AudioThreadGuard that the audio thread takes around rendering. Nothing
-    here allocates after construction.
+    The object is single-threaded: every call belongs to the thread that renders it (the
+    processor's audio thread). setInstrumentType, setTuning, reset and setPedalBendEnabled
+    rewrite buffers that rendering reads, and cut a sounding note: the processor runs them at
+    silence. Nothing here allocates after construction.
 */
 class TrumpetEngine
 {

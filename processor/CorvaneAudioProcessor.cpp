@@ -5,6 +5,7 @@
 #include "processor/dsp/ChangeGate.h"
 #include "processor/dsp/OutputStage.h"
 #include "processor/dsp/StereoDelay.h"
+#include "processor/dsp/SwitchFade.h"
 #include "processor/dsp/TankReverb.h"
 #include "processor/WellFormedText.h"
 
@@ -12,10 +13,28 @@ namespace
 {
     constexpr float constructionSampleRate = 44100.0f;
     constexpr int allChannels = 17;
-    constexpr size_t deferredMidiCapacity = 8192;
+
+    // How often the message thread passes on what the audio thread flagged.
+    constexpr int announceIntervalMilliseconds = 15;
+
+    // A change that would cut the sound runs at once when the output has stayed below this
+    // level (-100 dBFS) for this many samples; otherwise the sound fades out first.
+    constexpr float audibleLevel = 1.0e-5f;
+    constexpr int silentSamplesForSwitch = 256;
+
+    // The tail ends when the sound has fallen 90 dB below full scale, from as much as +12 dBFS.
+    constexpr float tailAttenuation = 3.1622777e-5f / 4.0f;
+
+    // The longest a voice rings after its last note-off (envelope release and bell resonator),
+    // measured on the lowest and highest notes of every instrument with margin.
+    constexpr double voiceReleaseSeconds = 1.0;
+
+    // Reverb Size 0 ... 1 is a size factor of 0.5 ... 1.5.
+    constexpr float reverbSizeOffset = 0.5f;
 
     const juce::String bankName { "Corvane" };
     const juce::String programChangedMessage { "ProgramChanged" };
+    const juce::String updateParameterPrefix { "UpdateParameter=" };
     const juce::String nameAttribute { "Name" };
 
     // The processor whose sound objects this thread is rendering right now (it holds their guard).
@@ -100,16 +119,23 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     createDspObjects (constructionSampleRate);
 
     programBank = std::make_unique<ProgramBank> (settingsFolder, bankName, getParameters());
+
+    // Whenever the bank re-reads its file (here, in the editor's operations, in a host's program
+    // calls), the audio thread gets a fresh copy of the programs for MIDI program changes.
+    programBank->onProgramsReloaded = [this] { rebuildProgramSnapshot(); };
+    rebuildProgramSnapshot();
     programBank->loadProgram (0);
 
-    deferredMidi.ensureSize (deferredMidiCapacity);
+    startTimer (announceIntervalMilliseconds);
 }
 
 CorvaneAudioProcessor::~CorvaneAudioProcessor()
 {
+    stopTimer();
     settingsFile->saveIfNeeded();
     settingsFile.reset();
 
+    switchFade.reset();
     changeGate.reset();
     outputStage.reset();
     reverb.reset();
@@ -120,7 +146,6 @@ CorvaneAudioProcessor::~CorvaneAudioProcessor()
 
 //==============================================================================
 const juce::String CorvaneAudioProcessor::getName() const   { return "Corvane"; }
-double CorvaneAudioProcessor::getTailLengthSeconds() const   { return 0.0; }
 bool CorvaneAudioProcessor::acceptsMidi() const              { return true; }
 bool CorvaneAudioProcessor::producesMidi() const             { return false; }
 bool CorvaneAudioProcessor::isMidiEffect() const             { return false; }
@@ -134,16 +159,35 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
         && (input == juce::AudioChannelSet::stereo() || input.isDisabled());
 }
 
+double CorvaneAudioProcessor::getTailLengthSeconds() const
+{
+    const auto value = [this] (ParameterIndex index) { return getParameters()[(int) index]->getValue(); };
+    const auto rate = getSampleRate() > 0.0 ? (float) getSampleRate() : constructionSampleRate;
+
+    const auto echoes = StereoDelay::tailSeconds (value (ParameterIndex::delayLevel), value (ParameterIndex::delayTime),
+                                                  value (ParameterIndex::delayFeedback), value (ParameterIndex::delaySpread),
+                                                  tailAttenuation);
+    const auto room = value (ParameterIndex::reverbLevel) > 0.0f
+                          ? TankReverb::tailSeconds (rate, value (ParameterIndex::reverbDecay),
+                                                     value (ParameterIndex::reverbSize) + reverbSizeOffset, tailAttenuation)
+                          : 0.0f;
+
+    // The voice's release rings through both effects, which run one after the other.
+    return voiceReleaseSeconds + (double) echoes + (double) room;
+}
+
 //==============================================================================
 void CorvaneAudioProcessor::createDspObjects (float sampleRate)
 {
     // Build everything first, off the audio thread's path, then swap under the guard; the old
     // objects die after the guard is released.
-    auto newEngine = std::make_unique<TrumpetEngine> (sampleRate, globalTuning.load());
+    const auto newEngineTuning = globalTuning.load();
+    auto newEngine = std::make_unique<TrumpetEngine> (sampleRate, newEngineTuning);
     auto newDelay = std::make_unique<StereoDelay> (sampleRate);
     auto newReverb = std::make_unique<TankReverb> (sampleRate);
     auto newOutputStage = std::make_unique<OutputStage> (sampleRate);
     auto newChangeGate = std::make_unique<ChangeGate> (sampleRate);
+    auto newSwitchFade = std::make_unique<SwitchFade> (sampleRate);
 
     withSoundObjects ([&]
     {
@@ -152,9 +196,21 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         std::swap (reverb, newReverb);
         std::swap (outputStage, newOutputStage);
         std::swap (changeGate, newChangeGate);
+        std::swap (switchFade, newSwitchFade);
 
-        // Values that were waiting belong to the old objects; prepareToPlay applies them all again.
-        pendingMask.store (0);
+        // New objects are silent: every value, switches included, applies to them at once.
+        switches = {};
+        switches.tuning = newEngineTuning;
+        switchRequest = {};
+        heldValues = 0;
+        carriedEvents.clear();
+        samplesSinceAudible = silentSamplesForSwitch;
+        switchingNow = true;
+
+        for (int index = 0; index < numParameters; ++index)
+            applyParameter (index, getParameters()[index]->getValue());
+
+        switchingNow = false;
     });
 
     soundObjectsBuilt = true;
@@ -164,6 +220,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     createDspObjects ((float) sampleRate);
 
+    // The editor and the host hear of every value again.
     for (auto* parameter : getParameters())
     {
         const auto value = parameter->getValue();
@@ -203,33 +260,107 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (! guard.isLocked())
     {
-        // Another thread is replacing or rebuilding the sound objects: this block stays silent,
-        // and its events wait so that no note-off is lost.
-        deferredMidi.addEvents (midiMessages, 0, -1, 0);
+        // Another thread is replacing the sound objects: this block stays silent, and its events
+        // wait so that no note-off is lost.
+        for (const auto metadata : midiMessages)
+            carriedEvents.push (metadata.data, metadata.numBytes);
+
         return;
     }
 
     const RenderingScope rendering (this);
+    blockSnapshot = programSnapshot.acquire();
 
-    applyPendingValues();
+    takeRequestsFromOtherThreads();
+    renderWithEvents (buffer, midiMessages);
 
-    for (const auto metadata : deferredMidi)
-        handleMidiEvent (metadata.getMessage());
-
-    deferredMidi.clear();
-
-    for (const auto metadata : midiMessages)
-        handleMidiEvent (metadata.getMessage());
-
-    renderSamples (buffer);
+    outputLevel.store (outputStage->getOutputLevel(), std::memory_order_relaxed);
 }
 
-void CorvaneAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer)
+void CorvaneAudioProcessor::takeRequestsFromOtherThreads()
 {
-    // Hosts that offer fewer than two outputs get nothing rather than a write past the buffer.
-    if (buffer.getNumChannels() < 2)
-        return;
+    // The mask is taken before the program flag is read: a host program change raises its flag
+    // before it sets any value, so a value seen here belongs to it whenever the flag is set.
+    const auto mask = pendingMask.exchange (0);
 
+    if (hostProgramSwitch.exchange (false))
+    {
+        switchRequest.hostProgram = true;
+        requestSwitch();
+    }
+
+    if (switchRequest.hostProgram)
+        heldValues |= mask;     // the new program's values apply together, at silence
+    else
+        applyMailbox (mask);
+
+    if (retuneRequested.exchange (false) && globalTuning.load() != switches.tuning)
+    {
+        switchRequest.tuning = true;
+        requestSwitch();
+    }
+}
+
+void CorvaneAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages)
+{
+    // Events kept from earlier blocks come first, at the block's first sample; then this block's
+    // own, each at its sample. While a switch is fading the sound out, the events after it wait.
+    const auto numSamples = buffer.getNumSamples();
+    const auto canRender = buffer.getNumChannels() >= 2;
+    int carriedDone = 0;
+    auto next = midiMessages.cbegin();
+    const auto end = midiMessages.cend();
+    int position = 0;
+
+    for (;;)
+    {
+        if (switchFade->isAtSilence() || (switchFade->isPending() && ! canRender))
+        {
+            runSwitch();
+            continue;
+        }
+
+        if (! switchFade->isPending())
+        {
+            if (carriedDone < carriedEvents.size())
+            {
+                const auto& event = carriedEvents[carriedDone++];
+                handleMidiEvent (event.bytes, event.size);
+                continue;
+            }
+
+            if (next != end)
+            {
+                const auto metadata = *next;
+                const auto eventPosition = juce::jlimit (position, numSamples, metadata.samplePosition);
+
+                if (eventPosition == position || ! canRender)
+                {
+                    handleMidiEvent (metadata.data, metadata.numBytes);
+                    ++next;
+                    continue;
+                }
+
+                position = renderUntil (buffer, position, eventPosition);
+                continue;
+            }
+        }
+
+        if (position >= numSamples || ! canRender)
+            break;
+
+        position = renderUntil (buffer, position, numSamples);
+    }
+
+    // A switch still fading at the end of the block keeps the events after it for the next one.
+    carriedEvents.removeFirst (carriedDone);
+
+    for (; next != end; ++next)
+        carriedEvents.push ((*next).data, (*next).numBytes);
+}
+
+int CorvaneAudioProcessor::renderUntil (juce::AudioBuffer<float>& buffer, int start, int end)
+{
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
     auto& voice = *engine;
@@ -237,13 +368,14 @@ void CorvaneAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer)
     auto& room = *reverb;
     auto& output = *outputStage;
     auto& gate = *changeGate;
+    auto& fade = *switchFade;
 
     // Each object renders a chunk before the next one takes it, which keeps its state in
-    // registers. A chunk ends where the gate runs deferred changes, so the engine hears them
-    // from the next sample on, exactly as if everything ran sample by sample.
-    for (int start = 0, numSamples = buffer.getNumSamples(); start < numSamples;)
+    // registers. A chunk ends where a gate runs deferred changes or a switch reaches silence, so
+    // the engine hears them from the next sample on, exactly as if everything ran sample by sample.
+    while (start < end)
     {
-        const auto count = gate.beginChunk (numSamples - start);
+        const auto count = fade.beginChunk (gate.beginChunk (end - start));
         auto* l = left + start;
         auto* r = right + start;
 
@@ -252,20 +384,97 @@ void CorvaneAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer)
         room.processBlock (l, r, count);
         output.processBlock (l, r, count);
         gate.processChunk (l, r, count);
+        fade.processChunk (l, r, count);
+
+        trackSilence (l, r, count);
 
         start += count;
+
+        if (fade.isAtSilence())
+            break;
     }
 
-    outputLevel.store (output.getOutputLevel(), std::memory_order_relaxed);
+    return start;
+}
+
+void CorvaneAudioProcessor::trackSilence (const float* left, const float* right, int count) noexcept
+{
+    // Counted to the sample, so that how a block is cut into chunks never decides whether a
+    // switch waits for a fade.
+    for (int i = count; --i >= 0;)
+    {
+        if (std::abs (left[i]) > audibleLevel || std::abs (right[i]) > audibleLevel)
+        {
+            samplesSinceAudible = count - 1 - i;
+            return;
+        }
+    }
+
+    samplesSinceAudible = juce::jmin (samplesSinceAudible + count, silentSamplesForSwitch);
 }
 
 //==============================================================================
-void CorvaneAudioProcessor::handleMidiEvent (const juce::MidiMessage& message)
+void CorvaneAudioProcessor::requestSwitch()
 {
-    const auto* bytes = message.getRawData();
-    const auto size = message.getRawDataSize();
+    switchFade->request (isOutputSilent());
+}
 
-    if (size < 1)
+bool CorvaneAudioProcessor::isOutputSilent() const noexcept
+{
+    return samplesSinceAudible >= silentSamplesForSwitch;
+}
+
+void CorvaneAudioProcessor::runSwitch()
+{
+    // At silence: whatever the changes cut can no longer be heard.
+    const auto request = std::exchange (switchRequest, SwitchRequest {});
+    switchingNow = true;
+
+    if (request.program >= 0 || request.hostProgram)
+        silenceSoundObjects();
+
+    if (request.tuning)
+    {
+        switches.tuning = globalTuning.load();
+        engine->setTuning (switches.tuning);
+    }
+
+    if (request.program >= 0)
+        applyProgramValues (request.program);
+
+    applyMailbox (std::exchange (heldValues, 0u));
+
+    if (request.instrumentType)
+        engine->setInstrumentType (switches.instrumentType);
+
+    switchingNow = false;
+    switchFade->changed();
+}
+
+void CorvaneAudioProcessor::applyProgramValues (int index)
+{
+    if (blockSnapshot == nullptr || ! juce::isPositiveAndBelow (index, blockSnapshot->size()))
+        return;
+
+    const auto& values = blockSnapshot->programs[(size_t) index];
+    const auto& parameters = getParameters();
+
+    // The parameters take the values too, so that the host and the editor show them; their
+    // listener applies each one at once, on this thread.
+    for (int i = 0; i < numParameters; ++i)
+        if (ProgramSnapshot::isStored (values[(size_t) i]))
+            parameters[i]->setValueNotifyingHost (values[(size_t) i]);
+
+    // The bank learns of its new current program on the message thread (see syncCurrentProgram).
+    programSwitchedByMidi.store (index);
+    programChangeToAnnounce.store (true);
+}
+
+//==============================================================================
+void CorvaneAudioProcessor::handleMidiEvent (const juce::uint8* bytes, int size)
+{
+    // Only channel messages matter; system messages of any length are passed over unread.
+    if (size < 1 || bytes[0] >= 0xF0)
         return;
 
     const auto status = bytes[0];
@@ -273,7 +482,7 @@ void CorvaneAudioProcessor::handleMidiEvent (const juce::MidiMessage& message)
     const int data1 = size > 1 ? bytes[1] : 0;
     const int data2 = size > 2 ? bytes[2] : 0;
 
-    const int channel = kind == 0xF0 ? 0 : (status & 0x0F) + 1;
+    const int channel = (status & 0x0F) + 1;
     const int receiveChannel = midiChannel.load();
 
     if (receiveChannel < allChannels && channel != receiveChannel)
@@ -294,17 +503,18 @@ void CorvaneAudioProcessor::handleMidiEvent (const juce::MidiMessage& message)
     if (kind == 0xB0)
         handleController (data1, (float) data2 / 127.0f);
 
-    if (kind == 0xC0 && receiveProgramChange.load() && data1 < getNumPrograms())
+    if (kind == 0xC0 && receiveProgramChange.load() && blockSnapshot != nullptr && data1 < blockSnapshot->size())
         setCurrentProgram (data1);
 }
 
 void CorvaneAudioProcessor::handleController (int controller, float value)
 {
     constexpr int sustainPedal = 64;
+    const auto& parameters = getParameters();
 
     if (controller == expressionCC.load())
     {
-        getParameterForId ("sld_Expression")->setValueNotifyingHost (value);
+        parameters[(int) ParameterIndex::expression]->setValueNotifyingHost (value);
         return;
     }
 
@@ -320,9 +530,9 @@ void CorvaneAudioProcessor::handleController (int controller, float value)
         return;
     }
 
-    for (const auto& row : parameterTable)
-        if (row.midiCC == controller)
-            getParameterForId (row.id)->setValueNotifyingHost (value);
+    for (int index = 0; index < numParameters; ++index)
+        if (parameterTable[(size_t) index].midiCC == controller)
+            parameters[index]->setValueNotifyingHost (value);
 }
 
 //==============================================================================
@@ -331,75 +541,119 @@ void CorvaneAudioProcessor::parameterValueChanged (int parameterIndex, float new
     if (! soundObjectsBuilt.load() || ! juce::isPositiveAndBelow (parameterIndex, numParameters))
         return;
 
-    sendActionMessage ("UpdateParameter=" + juce::String (parameterIndex));
-
     // A damaged preset, bank or host state may carry any number; the sound path only ever sees 0 ... 1.
     const auto value = std::isnan (newValue) ? 0.0f : juce::jlimit (0.0f, 1.0f, newValue);
+    const auto bit = std::uint32_t { 1 } << parameterIndex;
+
+    announceParameter (parameterIndex);
 
     if (isRenderingOnThisThread())
     {
+        // This value is newer than any from another thread still waiting in the mailbox.
+        pendingMask.fetch_and (~bit);
+        heldValues &= ~bit;
         applyParameter (parameterIndex, value);
         return;
     }
 
-    postParameterValue (parameterIndex, value);
-
-    // When the audio thread is not rendering, apply at once; otherwise it picks the value up at
-    // its next block.
-    const AudioThreadGuard::TryScope guard (soundGuard);
-
-    if (guard.isLocked())
-        applyPendingValues();
+    pendingValues[(size_t) parameterIndex].store (value);
+    pendingMask.fetch_or (bit);
 }
 
-void CorvaneAudioProcessor::postParameterValue (int index, float normalisedValue)
+void CorvaneAudioProcessor::announceParameter (int index)
 {
-    pendingValues[(size_t) index].store (normalisedValue);
-    pendingMask.fetch_or (std::uint32_t { 1 } << index);
+    // The message thread tells the editor itself; the audio thread and any other thread leave
+    // it to the timer.
+    if (! isRenderingOnThisThread() && juce::MessageManager::existsAndIsCurrentThread())
+        sendActionMessage (updateParameterPrefix + juce::String (index));
+    else
+        parametersToAnnounce.fetch_or (std::uint32_t { 1 } << index);
 }
 
-void CorvaneAudioProcessor::applyPendingValues()
+void CorvaneAudioProcessor::applyMailbox (std::uint32_t mask)
 {
-    auto mask = pendingMask.exchange (0);
-
     for (int index = 0; mask != 0; ++index, mask >>= 1)
         if ((mask & 1) != 0)
             applyParameter (index, pendingValues[(size_t) index].load());
 }
 
-void CorvaneAudioProcessor::applyParameter (int index, float x)
+void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
 {
     const auto& row = parameterTable[(size_t) index];
-    const auto m = plainValue (row, x);
-    const auto& id = row.id;
 
-    if (id == "sld_Expression")           engine->setExpression (x);
-    else if (id == "cmb_Type")            engine->setInstrumentType ((int) m);
-    else if (id == "btn_Timbre")          changeGate->enqueue ({ &CorvaneAudioProcessor::applyShrillTimbre, this, x });
-    else if (id == "sld_Duration")        engine->setNoteDuration (x);
-    else if (id == "btn_Vibrato")         engine->setAutoVibratoEnabled (x > 0.0f);
-    else if (id == "sld_VibratoRate")     engine->setVibratoRate (x * 2.0f + 4.0f);
-    else if (id == "sld_BendRate")        engine->setAutoBendTime (x * 150.0f + 100.0f);
-    else if (id == "sld_BendUpRange")     engine->setBendUpRange ((int) m);
-    else if (id == "sld_BendDnRange")     engine->setBendDownRange ((int) m);
-    else if (id == "sld_Randomness")      engine->setRandomness (x);
-    else if (id == "btn_AltKey")          engine->setAlternateKeyEnabled (x > 0.0f);
-    else if (id == "btn_PedalBend")       changeGate->enqueue ({ &CorvaneAudioProcessor::applyPedalBend, this, x });
-    else if (id == "sld_VelocitySens")    engine->setVelocitySensitivity (x);
-    else if (id == "sld_AftertouchSens")  engine->setAftertouchSensitivity (x);
-    else if (id == "sld_AftertouchLag")   engine->setAftertouchLag (x);
-    else if (id == "sld_DelayLevel")      stereoDelay->setLevel (x);
-    else if (id == "sld_DelayTime")       stereoDelay->setTime (x);
-    else if (id == "sld_DelayFeedback")   stereoDelay->setFeedback (x);
-    else if (id == "sld_DelaySpread")     stereoDelay->setSpread (x);
-    else if (id == "sld_ReverbLevel")     reverb->setLevel (x);
-    else if (id == "sld_ReverbDecay")     reverb->setDecay (x);
-    else if (id == "sld_ReverbDamp")      reverb->setDamping (x);
-    else if (id == "sld_ReverbSize")      reverb->setSize (x + 0.5f);
-    else if (id == "sld_Volume")          outputStage->setVolume (x);
+    // What the host shows and saves is what plays: discrete values act at their step.
+    const auto x = steppedValue (row, normalisedValue);
+    const auto m = plainValue (row, x);
+    const auto on = x > 0.0f ? 1 : 0;
+
+    switch ((ParameterIndex) index)
+    {
+        case ParameterIndex::expression:            engine->setExpression (x); break;
+        case ParameterIndex::noteDuration:          engine->setNoteDuration (x); break;
+        case ParameterIndex::autoVibrato:           engine->setAutoVibratoEnabled (on != 0); break;
+        case ParameterIndex::vibratoRate:           engine->setVibratoRate (x * 2.0f + 4.0f); break;
+        case ParameterIndex::bendRate:              engine->setAutoBendTime (x * 150.0f + 100.0f); break;
+        case ParameterIndex::bendUpRange:           engine->setBendUpRange ((int) m); break;
+        case ParameterIndex::bendDownRange:         engine->setBendDownRange ((int) m); break;
+        case ParameterIndex::randomness:            engine->setRandomness (x); break;
+        case ParameterIndex::alternateKey:          engine->setAlternateKeyEnabled (on != 0); break;
+        case ParameterIndex::velocitySensitivity:   engine->setVelocitySensitivity (x); break;
+        case ParameterIndex::aftertouchSensitivity: engine->setAftertouchSensitivity (x); break;
+        case ParameterIndex::aftertouchLag:         engine->setAftertouchLag (x); break;
+        case ParameterIndex::delayLevel:            stereoDelay->setLevel (x); break;
+        case ParameterIndex::delayTime:             stereoDelay->setTime (x); break;
+        case ParameterIndex::delayFeedback:         stereoDelay->setFeedback (x); break;
+        case ParameterIndex::delaySpread:           stereoDelay->setSpread (x); break;
+        case ParameterIndex::reverbLevel:           reverb->setLevel (x); break;
+        case ParameterIndex::reverbDecay:           reverb->setDecay (x); break;
+        case ParameterIndex::reverbDamping:            reverb->setDamping (x); break;
+        case ParameterIndex::volume:                outputStage->setVolume (x); break;
+
+        case ParameterIndex::reverbSize:
+            // Resizing empties the tank: at silence at once, otherwise behind a fade of the wet sound.
+            if (switchingNow)
+                reverb->setSize (x + reverbSizeOffset);
+            else
+                reverb->requestSize (x + reverbSizeOffset);
+            break;
+
+        case ParameterIndex::instrumentType:
+            if (switches.instrumentType == (int) m)
+                break;
+
+            switches.instrumentType = (int) m;
+
+            if (switchingNow)
+            {
+                engine->setInstrumentType ((int) m);
+                switchRequest.instrumentType = false;
+            }
+            else
+            {
+                switchRequest.instrumentType = true;
+                requestSwitch();
+            }
+            break;
+
+        case ParameterIndex::timbre:    applyGatedSwitch (switches.timbre, on, &CorvaneAudioProcessor::applyShrillTimbre); break;
+        case ParameterIndex::pedalBend: applyGatedSwitch (switches.pedalBend, on, &CorvaneAudioProcessor::applyPedalBend); break;
+    }
 }
 
-// Deferred changes run on the audio thread at silence, on whatever engine is current then.
+void CorvaneAudioProcessor::applyGatedSwitch (int& state, int on, void (*apply) (void*, float))
+{
+    // Only a change passes the gate: a switch set again unchanged (a program with the same
+    // switches, a state restore, prepareToPlay) must not fade out and reset a sounding note.
+    if (std::exchange (state, on) == on)
+        return;
+
+    if (switchingNow)
+        apply (this, (float) on);
+    else
+        changeGate->enqueue ({ apply, this, (float) on });
+}
+
+// Changes through the gate run on the audio thread at silence, on whatever engine is current then.
 void CorvaneAudioProcessor::applyShrillTimbre (void* processor, float x)
 {
     static_cast<CorvaneAudioProcessor*> (processor)->engine->setShrillTimbre (x > 0.0f);
@@ -420,6 +674,37 @@ juce::AudioProcessorParameter* CorvaneAudioProcessor::getParameterForId (const j
 float CorvaneAudioProcessor::getOutputLevel() const
 {
     return outputLevel.load (std::memory_order_relaxed);
+}
+
+//==============================================================================
+void CorvaneAudioProcessor::timerCallback()
+{
+    // The message thread's side of what the audio thread could only flag.
+    auto mask = parametersToAnnounce.exchange (0);
+
+    for (int index = 0; mask != 0; ++index, mask >>= 1)
+        if ((mask & 1) != 0)
+            sendActionMessage (updateParameterPrefix + juce::String (index));
+
+    if (programChangeToAnnounce.exchange (false))
+    {
+        syncCurrentProgram();
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+        sendActionMessage (programChangedMessage);
+    }
+}
+
+void CorvaneAudioProcessor::syncCurrentProgram()
+{
+    const auto index = programSwitchedByMidi.exchange (-1);
+
+    if (index >= 0)
+        programBank->setCurrentProgramIndex (index);
+}
+
+void CorvaneAudioProcessor::rebuildProgramSnapshot()
+{
+    programSnapshot.publish (ProgramSnapshot::fromBank (*programBank));
 }
 
 //==============================================================================
@@ -474,11 +759,8 @@ void CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juc
 
 void CorvaneAudioProcessor::retuneEngine()
 {
-    withSoundObjects ([this]
-    {
-        engine->reset();
-        engine->setTuning (globalTuning.load());
-    });
+    // The audio thread compares and retunes at its next block, behind a short fade.
+    retuneRequested = true;
 }
 
 //==============================================================================
@@ -500,21 +782,28 @@ int CorvaneAudioProcessor::getNumPrograms()
 
 int CorvaneAudioProcessor::getCurrentProgram()
 {
+    syncCurrentProgram();
     return programBank->getCurrentProgramIndex();
 }
 
 void CorvaneAudioProcessor::setCurrentProgram (int index)
 {
-    // The old program's tail must not ring on into the new sound.
-    withSoundObjects ([this] { silenceSoundObjects(); });
+    if (isRenderingOnThisThread())
+    {
+        // A MIDI program change: the sound fades out, and the program's values come from the
+        // snapshot at silence. The host and the editor hear of it from the timer.
+        switchRequest.program = index;
+        requestSwitch();
+        return;
+    }
 
+    // The flag goes up before any value changes (see takeRequestsFromOtherThreads): the audio
+    // thread then holds the new values back, fades out, silences the old program's tail and
+    // applies them together.
+    hostProgramSwitch = true;
     programBank->loadProgram (index);
 
-    // Only once the values have changed: a VST3 host re-reads every parameter and the current
-    // program when it hears of it, and would otherwise keep showing the old program.
-    updateHostDisplay (ChangeDetails().withLatencyChanged (true)
-                                      .withParameterInfoChanged (true)
-                                      .withProgramChanged (true));
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
     sendActionMessage (programChangedMessage);
 }
 
@@ -530,6 +819,8 @@ void CorvaneAudioProcessor::changeProgramName (int index, const juce::String& ne
 
 void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    syncCurrentProgram();
+
     if (const auto state = juce::parseXML (programBank->createStateXml()))
         copyXmlToBinary (*state, destData);
 }

@@ -4,7 +4,10 @@
 #include <juce_events/juce_events.h>
 
 #include "engine/AudioThreadGuard.h"
+#include "processor/MidiEventQueue.h"
 #include "processor/ParameterTable.h"
+#include "processor/ProgramSnapshot.h"
+#include "processor/SnapshotExchange.h"
 #include "programs/ProgramBank.h"
 
 #include <array>
@@ -17,16 +20,36 @@ class StereoDelay;
 class TankReverb;
 class OutputStage;
 class ChangeGate;
+class SwitchFade;
 
 /** The object the host talks to: identity, parameters, the sound path and the message channel to
     the editor ("UpdateParameter=<index>" and "ProgramChanged").
 
-    Threads: the sound objects are touched only while `soundGuard` is held. The audio thread only
-    ever tries to take it; parameter changes made on other threads while it renders wait in
-    `pendingValues` and are applied at the start of the next block. */
+    Threads. The audio thread (processBlock) never blocks, allocates, reads or writes a file or
+    posts a message, and no other thread ever delays or silences it:
+    - The sound objects (engine, delay, reverb, output stage, gates) belong to the audio thread.
+      The one exception is replacing them (prepareToPlay, a new rate): `soundGuard` is held
+      while the pointers are swapped, and a block that finds it taken stays silent with its
+      MIDI kept for the next block. Nothing else ever takes the guard.
+    - Parameter values set on any other thread (host automation, the editor, a state restore,
+      a host program change) go into a per-parameter mailbox that the audio thread empties at
+      the start of its next block. A value a MIDI controller sets on the audio thread applies
+      at its sample and supersedes an older value still waiting in the mailbox.
+    - A MIDI program change is served from `programSnapshot`, the bank's programs parsed in
+      advance and published without a lock whenever the bank is re-read.
+    - The audio thread tells the message thread what changed (parameters to show again, a new
+      current program) through atomics that a timer of the processor turns into the editor's
+      messages and the host's display update.
+    - Changes that would cut the sound (a program, the instrument, the tuning) fade the output
+      out over a few milliseconds, run at silence and fade in; events that follow such a change
+      act after it.
+    Every MIDI event acts at its own sample: a block is rendered up to each event, then the
+    event is handled.
+*/
 class CorvaneAudioProcessor : public juce::AudioProcessor,
                               public juce::ActionBroadcaster,
-                              private juce::AudioProcessorParameter::Listener
+                              private juce::AudioProcessorParameter::Listener,
+                              private juce::Timer
 {
 public:
     CorvaneAudioProcessor();
@@ -38,9 +61,11 @@ public:
     void releaseResources() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Audio thread. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
+    /** From the last note-off until the output is below -90 dBFS, at the current settings. Any thread. */
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -51,6 +76,9 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
+
+    /** From the host or the editor (message thread): loads the stored program at once. On the
+        audio thread inside processBlock: switches to it from the snapshot at the next silence. */
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -58,14 +86,15 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** Builds a new engine, delay, reverb, output stage and change gate for the rate and swaps
-        them in where the audio thread cannot be using the old ones. */
+    /** Builds a new engine, delay, reverb, output stage and gates for the rate, sets them to the
+        current parameter values and swaps them in where the audio thread cannot be using the old
+        ones. Not on the audio thread. */
     void createDspObjects (float sampleRate);
 
-    /** The processor's parameter for a table identifier, or nullptr. */
+    /** The processor's parameter for a table identifier, or nullptr. Any thread. */
     juce::AudioProcessorParameter* getParameterForId (const juce::String& id) const;
 
-    /** The output level for the editor's display; safe from any thread. */
+    /** The output level for the editor's display; any thread. */
     float getOutputLevel() const;
 
     /** Calls inspector (engine, stereoDelay, reverb, outputStage) with the audio thread kept
@@ -78,16 +107,16 @@ public:
     }
 
     //==============================================================================
-    /** The stored text of a global setting, or `defaultText` when none is stored. */
+    /** The stored text of a global setting, or `defaultText` when none is stored. Message thread. */
     juce::String getSetting (const juce::String& key, const juce::String& defaultText) const;
 
-    /** Re-reads the settings file and decodes all five options. */
+    /** Re-reads the settings file and decodes all five options. Message thread. */
     void loadGlobalSettings();
 
     /** Stores one option (saved a few seconds later) and decodes it. Message thread. */
     void setGlobalSetting (const juce::String& key, const juce::String& text);
 
-    /** The stored programs; the editor stores, deletes, renames and restores through it. */
+    /** The stored programs; the editor stores, deletes, renames and restores through it. Message thread. */
     ProgramBank& getProgramBank() noexcept          { return *programBank; }
 
     /** The folder of the bank and settings files, ending in a separator. */
@@ -102,19 +131,31 @@ public:
 private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
+    void timerCallback() override;
 
-    void renderSamples (juce::AudioBuffer<float>& buffer);
-    void handleMidiEvent (const juce::MidiMessage& message);
+    // Audio thread: the block, rendered event by event.
+    void renderWithEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages);
+    int renderUntil (juce::AudioBuffer<float>& buffer, int start, int end);
+    void handleMidiEvent (const juce::uint8* bytes, int size);
     void handleController (int controller, float value);
+    void takeRequestsFromOtherThreads();
+
+    // Audio thread: changes that fade the sound out first.
+    void requestSwitch();
+    void runSwitch();
+    bool isOutputSilent() const noexcept;
+    void trackSilence (const float* left, const float* right, int count) noexcept;
+    void applyProgramValues (int index);
 
     void applyParameter (int index, float normalisedValue);
+    void applyMailbox (std::uint32_t mask);
+    void applyGatedSwitch (int& state, int on, void (*apply) (void*, float));
     static void applyShrillTimbre (void* processor, float x);
     static void applyPedalBend (void* processor, float x);
-    void postParameterValue (int index, float normalisedValue);
-    void applyPendingValues();
+    void announceParameter (int index);
 
     /** Runs function with the sound objects to itself: at once on the audio thread inside
-        processBlock (it holds the guard already), otherwise after taking the guard. */
+        processBlock, otherwise after taking the guard, which keeps the audio thread out. */
     template <typename Function>
     void withSoundObjects (Function&& function)
     {
@@ -130,8 +171,10 @@ private:
 
     bool isRenderingOnThisThread() const noexcept;
 
-    void retuneEngine();
     void silenceSoundObjects();
+    void retuneEngine();
+    void rebuildProgramSnapshot();
+    void syncCurrentProgram();
 
     //==============================================================================
     // Built after the parameters and the sound objects, which its start-up applies a program to.
@@ -142,6 +185,7 @@ private:
     std::unique_ptr<TankReverb> reverb;
     std::unique_ptr<OutputStage> outputStage;
     std::unique_ptr<ChangeGate> changeGate;
+    std::unique_ptr<SwitchFade> switchFade;
 
     juce::String settingsFolder;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
@@ -160,12 +204,47 @@ private:
     // being replaced.
     std::atomic<float> outputLevel { 0.0f };
 
-    // Events of a block the audio thread could not render, handled with the next one.
-    juce::MidiBuffer deferredMidi;
-
     // Parameter values waiting for the audio thread, one slot per parameter.
     std::array<std::atomic<float>, numParameters> pendingValues {};
     std::atomic<std::uint32_t> pendingMask { 0 };
+
+    // Requests from other threads that the audio thread takes at the start of a block.
+    std::atomic<bool> hostProgramSwitch { false };
+    std::atomic<bool> retuneRequested { false };
+
+    // What the audio thread has to tell the message thread.
+    std::atomic<std::uint32_t> parametersToAnnounce { 0 };
+    std::atomic<int> programSwitchedByMidi { -1 };
+    std::atomic<bool> programChangeToAnnounce { false };
+
+    SnapshotExchange<ProgramSnapshot> programSnapshot;
+
+    //==============================================================================
+    // The audio thread's own state.
+    struct SwitchRequest
+    {
+        int program = -1;               // a MIDI program change
+        bool hostProgram = false;       // values of a host's program change wait in heldValues
+        bool instrumentType = false;
+        bool tuning = false;
+    };
+
+    /** The switches as last applied or requested, so that only a change is acted on. */
+    struct SwitchState
+    {
+        int instrumentType = -1;
+        int timbre = -1;
+        int pedalBend = -1;
+        float tuning = 0.0f;
+    };
+
+    MidiEventQueue carriedEvents;
+    const ProgramSnapshot* blockSnapshot = nullptr;
+    SwitchRequest switchRequest;
+    SwitchState switches;
+    std::uint32_t heldValues = 0;
+    int samplesSinceAudible = 0;
+    bool switchingNow = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

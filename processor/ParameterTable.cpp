@@ -1,5 +1,7 @@
 #include "processor/ParameterTable.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr int noController = -1;
@@ -33,6 +35,8 @@ const std::array<ParameterInfo, numParameters> parameterTable {{
     { "sld_Volume",         "Volume",                 0.8f, 0.0f,  1.0f, 7,            {} },
 }};
 
+static_assert ((int) ParameterIndex::volume == numParameters - 1, "one index per row, in the table's order");
+
 int parameterIndexForId (const juce::String& id)
 {
     for (int i = 0; i < numParameters; ++i)
@@ -45,6 +49,15 @@ int parameterIndexForId (const juce::String& id)
 float plainValue (const ParameterInfo& row, float normalisedValue)
 {
     return row.minValue + normalisedValue * (row.maxValue - row.minValue);
+}
+
+float steppedValue (const ParameterInfo& row, float normalisedValue)
+{
+    if (! isDiscrete (row))
+        return normalisedValue;
+
+    const auto steps = row.maxValue - row.minValue;
+    return std::round (normalisedValue * steps) / steps;
 }
 
 bool isDiscrete (const ParameterInfo& row)

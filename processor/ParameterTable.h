@@ -21,6 +21,15 @@ struct ParameterInfo
 
 constexpr int numParameters = 24;
 
+/** The parameters by index, in the table's order; the processor switches on these. */
+enum class ParameterIndex : int
+{
+    expression, instrumentType, timbre, noteDuration, autoVibrato, vibratoRate, bendRate,
+    bendUpRange, bendDownRange, randomness, alternateKey, pedalBend, velocitySensitivity,
+    aftertouchSensitivity, aftertouchLag, delayLevel, delayTime, delayFeedback, delaySpread,
+    reverbLevel, reverbDecay, reverbDamping, reverbSize, volume
+};
+
 /** The 24 parameters; a row's position is the parameter's index everywhere. */
 extern const std::array<ParameterInfo, numParameters> parameterTable;
 
@@ -29,6 +38,10 @@ int parameterIndexForId (const juce::String& id);
 
 /** minValue + x * (maxValue - minValue), unclamped and unrounded. */
 float plainValue (const ParameterInfo& row, float normalisedValue);
+
+/** The value a parameter holds and a host shows: a discrete row's nearest step, a continuous
+    row's value unchanged. */
+float steppedValue (const ParameterInfo& row, float normalisedValue);
 
 /** Combo boxes, buttons and any range wider than 0 ... 1 move in whole steps. */
 bool isDiscrete (const ParameterInfo& row);

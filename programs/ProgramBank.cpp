@@ -222,7 +222,12 @@ bool ProgramBank::loadBank()
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    if (readBankFile())
+    const auto readable = readBankFile();
+
+    if (onProgramsReloaded != nullptr)
+        onProgramsReloaded();
+
+    if (readable)
         return true;
 
     writeProgram (defaultProgramName);
@@ -361,6 +366,14 @@ void ProgramBank::loadProgram (int position)
         applyProgramElement (*programElement);
         currentIndex = position;
     }
+}
+
+void ProgramBank::setCurrentProgramIndex (int position)
+{
+    const juce::ScopedLock sl (bankLock);
+
+    if (juce::isPositiveAndBelow (position, programs.size()))
+        currentIndex = position;
 }
 
 //==============================================================================

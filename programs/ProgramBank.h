@@ -55,6 +55,13 @@ public:
     /** Applies the stored form of the program at that position and makes it current. */
     void loadProgram (int position);
 
+    /** Makes the program at that position current without applying anything: its values are
+        already in force (a MIDI program change served from memory). */
+    void setCurrentProgramIndex (int position);
+
+    /** Called on the calling thread after every re-read of the file, inside the bank's lock. */
+    std::function<void()> onProgramsReloaded;
+
 private:
     bool readBankFile();
     std::unique_ptr<juce::XmlElement> parseBankFile() const;

@@ -4,7 +4,7 @@
 
 /** Smoothed output volume and the peak-following output level the editor's logo shows.
 
-    Audio thread: setVolume and processSample, serialised by the processor's guard.
+    Audio thread: setVolume and processSample.
     Message thread: getOutputLevel at any time, lock-free.
 */
 class OutputStage

@@ -3,6 +3,7 @@
 #include "processor/dsp/Smoothing.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -40,7 +41,7 @@ void StereoDelay::processBlock (float* leftChannel, float* rightChannel, int num
     const auto n = (float) left.getLength();
     const auto m = (float) right.getLength();
 
-    // Setters never run inside a block (the processor's guard), so the targets can live in
+    // Setters run between chunks on this same thread, never inside one, so the targets can live in
     // registers for its length.
     const auto time = timeTarget, coefficient = timeCoefficient, gain = feedback, rightScale = spread, levelGoal = levelTarget;
     auto smoothed = smoothedTime, echoLevel = level, echoLeft = outLeft, echoRight = outRight;
@@ -78,4 +79,19 @@ void StereoDelay::reset() noexcept
     smoothedTime = timeTarget;
     left.clear();
     right.clear();
+}
+
+float StereoDelay::tailSeconds (float levelAmount, float time, float feedbackAmount, float spreadAmount,
+                                float attenuation) noexcept
+{
+    if (levelAmount <= 0.0f)
+        return 0.0f;
+
+    // A time of 0 reads the whole line. One echo passes the left line, then the right one; only
+    // the way back into the left line is scaled by the feedback.
+    const auto leftSeconds = (time > 0.0f ? time : 1.0f) * bufferSeconds;
+    const auto rightSeconds = leftSeconds * std::max (spreadAmount, smallestSpread);
+    const auto gain = feedbackAmount * maximumFeedback;
+    const auto roundTrips = gain > 0.0f ? std::ceil (std::log (attenuation) / std::log (gain)) : 0.0f;
+    return (roundTrips + 1.0f) * (leftSeconds + rightSeconds);
 }

@@ -5,8 +5,8 @@
 /** Mono-in, stereo-out echo whose two cross-coupled lines range from a mono echo to a
     ping-pong as the spread goes from 0 to 1.
 
-    A plain single-threaded object: the processor serialises every call on it (setters from
-    any thread, process on the audio thread) with its one guard.
+    A plain single-threaded object: the processor calls everything on it from the audio
+    thread.
 */
 class StereoDelay
 {
@@ -36,6 +36,10 @@ public:
 
     /** Jumps the glide to its target and empties both lines; levels and last echoes stay. */
     void reset() noexcept;
+
+    /** A bound on the time the echoes take to fall by `attenuation` (a factor below 1) for the
+        Level, Time, Feedback and Spread control values. */
+    static float tailSeconds (float level, float time, float feedbackAmount, float spreadAmount, float attenuation) noexcept;
 
 private:
     static constexpr float bufferSeconds = 0.5f;

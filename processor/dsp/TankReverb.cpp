@@ -1,6 +1,7 @@
 #include "processor/dsp/TankReverb.h"
 
 #include <algorithm>
+#include <cmath>
 
 const TankReverb::BufferRow TankReverb::bufferRows[numBuffers] = {
     { &TankReverb::diffuser1, 123.0f },
@@ -15,9 +16,11 @@ const TankReverb::BufferRow TankReverb::bufferRows[numBuffers] = {
     { &TankReverb::tankB, 2945.0f },
 };
 
-TankReverb::TankReverb (float sampleRate)
-    : rateScale (sampleRate / referenceRate)
+TankReverb::TankReverb (float rate)
+    : rateScale (rate / referenceRate)
 {
+    duck.step = 1.0f / std::max (1.0f, rate * Duck::fadeMilliseconds * 0.001f);
+
     // The only allocation: room for the largest size, so setSize never has to allocate.
     for (const auto& row : bufferRows)
         this->*row.buffer = DelayBuffer (lengthFor (row.referenceLength, largestSize));
@@ -50,12 +53,40 @@ void TankReverb::setSize (float sizeFactor) noexcept
 {
     // Beyond the largest factor there is no room: act as the largest.
     const auto s = std::min (sizeFactor, largestSize);
+    size = s;
     resizing.exchange (true);
 
     for (const auto& row : bufferRows)
         (this->*row.buffer).setLength (lengthFor (row.referenceLength, s));
 
     resizing.exchange (false);
+}
+
+void TankReverb::requestSize (float sizeFactor) noexcept
+{
+    const auto s = std::min (sizeFactor, largestSize);
+
+    if (! duck.pending && s == size)
+        return;
+
+    duck.size = s;
+    duck.pending = true;
+}
+
+float TankReverb::tailSeconds (float sampleRate, float x, float sizeFactor, float attenuation) noexcept
+{
+    // One trip round the tank passes both branches and both long delays and is scaled by the
+    // decay twice; before it, the input diffusers ring on their own (gain 0.5 a pass).
+    const auto scale = sampleRate / referenceRate * std::min (sizeFactor, largestSize);
+    float loopSamples = 0.0f, diffuserSamples = 0.0f;
+
+    for (int index = 0; index < numBuffers; ++index)
+        (index < firstTankBuffer ? diffuserSamples : loopSamples) += bufferRows[index].referenceLength * scale;
+
+    const auto loopGain = x * maximumDecay * x * maximumDecay;
+    const auto loops = loopGain > 0.0f ? std::ceil (std::log (attenuation) / std::log (loopGain)) : 1.0f;
+    const auto diffuserPasses = std::ceil (std::log (attenuation) / std::log (allpassGain));
+    return (loops * loopSamples + diffuserPasses * diffuserSamples) / sampleRate;
 }
 
 void TankReverb::process (float& left, float& right) noexcept
@@ -72,6 +103,12 @@ void TankReverb::processBlock (float* left, float* right, int numSamples) noexce
         return;
     }
 
+    if (duck.isActive())
+    {
+        processDucked (left, right, numSamples);
+        return;
+    }
+
     // In runs where no buffer wraps, every buffer is walked with one shared index.
     for (int done = 0; done < numSamples;)
     {
@@ -79,6 +116,28 @@ void TankReverb::processBlock (float* left, float* right, int numSamples) noexce
         processRun (left + done, right + done, run);
         done += run;
     }
+}
+
+void TankReverb::processDucked (float* left, float* right, int numSamples) noexcept
+{
+    // A sample at a time, for the few milliseconds of the fade: the wet gain moves per sample.
+    const auto fullWet = wet;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (duck.pending && duck.gain <= 0.0f)
+        {
+            setSize (duck.size);
+            duck.pending = false;
+        }
+
+        duck.gain = duck.pending ? std::max (0.0f, duck.gain - duck.step)
+                                 : std::min (1.0f, duck.gain + duck.step);
+        wet = fullWet * duck.gain;
+        processRun (left + i, right + i, 1);
+    }
+
+    wet = fullWet;
 }
 
 int TankReverb::samplesBeforeAnyWrap() noexcept
@@ -105,7 +164,7 @@ void TankReverb::processRun (float* left, float* right, int numSamples) noexcept
     auto* const delayB = tankB.getWritePointer();
     auto* const oldestA = tankA.getNextPointer();
 
-    // Setters never run inside a block (the processor's guard), so the coefficients can live
+    // Setters run between chunks on this same thread, never inside one, so the coefficients can live
     // in registers for its length.
     const auto feedback = decay, wetGain = wet;
     const auto poleA = dampPoleA, gainA = dampGainA, poleB = dampPoleB, gainB = dampGainB;

@@ -8,10 +8,9 @@
     branches, each with two allpasses, a damping low-pass and a long delay.
 
     Every buffer is allocated at construction for the largest size factor at that rate, so
-    setSize only moves wrap points and empties the tank: it never allocates and can run on
-    the audio thread (MIDI controller) as well as elsewhere. Calls are serialised by the
-    processor's guard; the resizing flag additionally keeps process silent should a call
-    ever see a resize in progress.
+    setSize only moves wrap points and empties the tank: it never allocates. The object
+    belongs to the audio thread (the processor applies every value there); the resizing flag
+    additionally keeps process silent should a call ever see a resize in progress.
 */
 class TankReverb
 {
@@ -34,6 +33,18 @@ public:
     /** Rescales every buffer by the size factor (0.5 ... 1.5; larger factors act as 1.5, the
         room allocated) and empties the reverb. */
     void setSize (float sizeFactor) noexcept;
+
+    /** setSize without a click, on the audio thread: the wet sound fades out over a few
+        milliseconds, the tank is resized and emptied at silence, and the wet sound comes back
+        as new sound enters. A newer request before silence replaces the waiting one. */
+    void requestSize (float sizeFactor) noexcept;
+
+    /** The size factor in force once any waiting request has run. */
+    float getRequestedSize() const noexcept   { return duck.pending ? duck.size : size; }
+
+    /** A bound on the time the tail takes to fall by `attenuation` (a factor below 1) for the
+        Decay control value x and a size factor. */
+    static float tailSeconds (float sampleRate, float x, float sizeFactor, float attenuation) noexcept;
 
     /** One sample on the audio thread: adds the reverberation to (left, right) in place. */
     void process (float& left, float& right) noexcept;
@@ -60,6 +71,9 @@ private:
     };
 
     static const BufferRow bufferRows[numBuffers];
+
+    /** bufferRows from here on form the tank's loop: the two branches and their delays. */
+    static constexpr int firstTankBuffer = 4;
     static constexpr float referenceRate = 32768.0f;
     static constexpr float allpassGain = 0.5f;
     static constexpr float maximumDecay = 0.85f;
@@ -75,6 +89,22 @@ private:
 
     int samplesBeforeAnyWrap() noexcept;
     void processRun (float* left, float* right, int numSamples) noexcept;
+    void processDucked (float* left, float* right, int numSamples) noexcept;
+
+    /** The wet gain's fade around a requested resize. */
+    struct Duck
+    {
+        static constexpr float fadeMilliseconds = 5.0f;
+        float gain = 1.0f;
+        float step = 1.0f;
+        float size = 1.0f;
+        bool pending = false;
+
+        bool isActive() const noexcept { return pending || gain < 1.0f; }
+    };
+
+    Duck duck;
+    float size = 1.0f;
 
     std::atomic<bool> resizing { false };
     float rateScale;

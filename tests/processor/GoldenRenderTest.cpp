@@ -14,7 +14,8 @@
    44.1 and 48 kHz, with delay and reverb audible, and the raw float output is hashed.
 
    When a change is meant to alter the sound, render again and record the new hashes printed by
-   the failing cases. */
+   the failing cases. Recorded again when every event came to act at its own sample instead of
+   its block's first, and switches set again unchanged stopped passing the change gate. */
 
 namespace
 {
@@ -123,15 +124,15 @@ namespace
 TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
     expectRecordedRenders ({
-        { 44100.0, 0, 0x4b67f8c4675122b9ull },
-        { 44100.0, 1, 0x5ae8b48e9980b42bull },
-        { 44100.0, 2, 0x385f995b82bee8f7ull },
-        { 44100.0, 3, 0xc1b73a9bf21b6f35ull },
-        { 44100.0, 4, 0x10a4accdc0c001b4ull },
-        { 48000.0, 0, 0x539f2c2748508b70ull },
-        { 48000.0, 1, 0x39169bebfc1c2ebcull },
-        { 48000.0, 2, 0xc6c06d9d49f68529ull },
-        { 48000.0, 3, 0x48965b372b4991e4ull },
-        { 48000.0, 4, 0x1a6ca9ca955616bdull },
+        { 44100.0, 0, 0x30bab3fd905aa5ebull },
+        { 44100.0, 1, 0xf446c4119242fa34ull },
+        { 44100.0, 2, 0x029d7196c12f810eull },
+        { 44100.0, 3, 0x6cd13663e6fb0bfaull },
+        { 44100.0, 4, 0x79e83c5142e7459bull },
+        { 48000.0, 0, 0xb1ef86b4b07ca009ull },
+        { 48000.0, 1, 0x24fc653565f2e834ull },
+        { 48000.0, 2, 0xe5c0f3ca636e1ea9ull },
+        { 48000.0, 3, 0x6c7325e1d7001a4aull },
+        { 48000.0, 4, 0x0f0af8f643b7c750ull },
     }, renderPhrase);
 }

@@ -138,17 +138,18 @@ TEST (MidiDispatch, VolumeControllerFadesTheOutputToItsFloor)
     EXPECT_LT (harness.peakOf (0), 1.0e-3f);
 }
 
-TEST (MidiDispatch, EveryEventOfABlockActsAtItsFirstSample)
+TEST (MidiDispatch, AnEventActsAtItsSample)
 {
-    ProcessorHarness early, late;
-    early.runBlock ({ raw (0x90, middleC, 100) }, 0);
-    late.runBlock ({ raw (0x90, middleC, 100) }, ProcessorHarness::blockSize - 1);
+    constexpr int notePosition = 300;
+    ProcessorHarness quiet, playing;
+    quiet.runBlock ({});
+    playing.runBlock ({ raw (0x90, middleC, 100) }, notePosition);
 
     for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < ProcessorHarness::blockSize; ++i)
-            ASSERT_EQ (early.buffer.getSample (channel, i), late.buffer.getSample (channel, i)) << i;
+        for (int i = 0; i < notePosition; ++i)
+            ASSERT_EQ (playing.buffer.getSample (channel, i), quiet.buffer.getSample (channel, i)) << i;
 
-    EXPECT_GT (late.peakOf (0), 0.0f);
+    EXPECT_GT (playing.buffer.getMagnitude (0, notePosition, ProcessorHarness::blockSize - notePosition), 0.0f);
 }
 
 TEST (MidiDispatch, OnlyAStereoBufferIsWritten)

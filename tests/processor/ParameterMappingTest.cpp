@@ -4,18 +4,35 @@
 
 #include <limits>
 
-TEST (ParameterMapping, InstrumentTypeTakesTheIntegerPartOfTheUnroundedValue)
+TEST (ParameterMapping, DiscreteValuesPlayTheStepTheParameterHolds)
 {
+    // What the host shows and saves is what the engine plays, also after a state round trip.
     ProcessorHarness harness;
     harness.setParameter ("cmb_Type", 0.7f);
+    harness.runBlock ({ juce::MidiMessage::controllerEvent (1, 12, 30) });
 
-    EXPECT_FLOAT_EQ (harness.parameterValue ("cmb_Type"), 0.75f);   // the parameter stores step 3
+    EXPECT_FLOAT_EQ (harness.parameterValue ("cmb_Type"), 0.75f);   // step 3: Trombone
+    EXPECT_EQ (harness.parameterValue ("btn_Timbre"), 0.0f);        // 30/127 rounds to off
 
-    TrumpetEngine typeTwo ((float) ProcessorHarness::sampleRate, 440.0f);
-    typeTwo.setInstrumentType (2);
-    EXPECT_EQ (harness.engine().getLowestNote(), typeTwo.getLowestNote());
-    EXPECT_EQ (harness.engine().getNoteOffset(), typeTwo.getNoteOffset());
-    EXPECT_EQ (harness.engine().getExcitationDelay().getLength(), typeTwo.getExcitationDelay().getLength());
+    const auto expectTromboneWithoutShrillTimbre = [] (ProcessorHarness& h)
+    {
+        TrumpetEngine trombone ((float) ProcessorHarness::sampleRate, 440.0f);
+        trombone.setInstrumentType (3);
+        EXPECT_EQ (h.engine().getExcitationDelay().getLength(), trombone.getExcitationDelay().getLength());
+        EXPECT_EQ (h.engine().getResonator().getDelay().getLength(), trombone.getResonator().getDelay().getLength());
+        EXPECT_EQ (h.engine().getHighestNote(), trombone.getHighestNote());
+        EXPECT_FALSE (h.engine().isShrillTimbre());
+    };
+
+    harness.runThroughGate();
+    expectTromboneWithoutShrillTimbre (harness);
+
+    juce::MemoryBlock state;
+    harness.processor.getStateInformation (state);
+    ProcessorHarness restored;
+    restored.processor.setStateInformation (state.getData(), (int) state.getSize());
+    restored.runThroughGate();
+    expectTromboneWithoutShrillTimbre (restored);
 }
 
 TEST (ParameterMapping, ScaledValuesReachTheSoundObjects)
@@ -31,7 +48,8 @@ TEST (ParameterMapping, ScaledValuesReachTheSoundObjects)
     const Case cases[] = {
         // The engine keeps a bend range as the exponent that a full wheel of 0.5 scales: semitones / 6.
         { "sld_BendUpRange",   1.0f,  [] (auto& h) { return h.engine().getBendUpRange(); },   12.0f / 6.0f },
-        { "sld_BendUpRange",   0.99f, [] (auto& h) { return h.engine().getBendUpRange(); },   11.0f / 6.0f },
+        { "sld_BendUpRange",   0.99f, [] (auto& h) { return h.engine().getBendUpRange(); },   12.0f / 6.0f },
+        { "sld_BendUpRange",   0.95f, [] (auto& h) { return h.engine().getBendUpRange(); },   11.0f / 6.0f },
         { "sld_BendDnRange",   0.5f,  [] (auto& h) { return h.engine().getBendDownRange(); }, 6.0f / 6.0f },
         { "sld_DelaySpread",   0.0f,  [] (auto& h) { return h.delay().getSpread(); },         0.001f },
         { "sld_DelaySpread",   0.4f,  [] (auto& h) { return h.delay().getSpread(); },         0.4f },
@@ -65,6 +83,7 @@ TEST (ParameterMapping, ValuesOutsideTheRangeAreClampedBeforeUse)
         // A damaged preset or host state reaches the listener exactly like this.
         auto* volume = harness.processor.getParameterForId ("sld_Volume");
         volume->sendValueChangedMessageToListeners (c.given);
+        harness.runBlock ({});
 
         EXPECT_EQ (harness.output().getVolume(), c.applied) << c.given;
 
@@ -79,9 +98,8 @@ TEST (ParameterMapping, TimbreAndPedalBendingWaitForTheGate)
 {
     ProcessorHarness harness;
 
-    // A controller value of 1/127 stores step 0 but still means "on" to the engine.
-    harness.runBlock ({ juce::MidiMessage::controllerEvent (1, 12, 1) });
-    EXPECT_EQ (harness.parameterValue ("btn_Timbre"), 0.0f);
+    harness.runBlock ({ juce::MidiMessage::controllerEvent (1, 12, 127) });
+    EXPECT_EQ (harness.parameterValue ("btn_Timbre"), 1.0f);
     EXPECT_FALSE (harness.engine().isShrillTimbre());
 
     harness.setParameter ("btn_PedalBend", 1.0f);

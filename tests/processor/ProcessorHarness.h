@@ -20,7 +20,7 @@ public:
     {
         processor.prepareToPlay (sampleRate, blockSize);
         processor.addActionListener (&collector);
-        runThroughGate();   // let the output stage fade in and the re-applied switches pass the gate
+        runThroughGate();   // let the output stage fade in
         deliverPendingMessages();
         collector.messages.clear();
     }
@@ -50,9 +50,11 @@ public:
     /** Blocks enough for a deferred change to pass the gate: wait, fade-out, change, fade-in. */
     void runThroughGate()     { runBlocks ((int) (sampleRate * 0.2) / blockSize + 1); }
 
+    /** Sets a parameter as the editor or the host does, then runs the block that applies it. */
     void setParameter (const juce::String& id, float normalisedValue)
     {
         processor.getParameterForId (id)->setValueNotifyingHost (normalisedValue);
+        runBlock ({});
     }
 
     float parameterValue (const juce::String& id)

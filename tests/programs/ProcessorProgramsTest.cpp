@@ -157,7 +157,9 @@ TEST_F (ProcessorPrograms, SelectingAProgramSilencesTheSoundFirst)
 
     processor->setCurrentProgram (1);
 
-    // Only the reverb's damping filters, which a clear keeps by design, ring out for a moment.
+    // The sound fades out over a few milliseconds rather than being cut; then only the reverb's
+    // damping filters, which a clear keeps by design, ring out for a moment.
+    EXPECT_LE (processBlock (*processor), sounding * 1.5f);
     EXPECT_LT (processBlock (*processor), sounding * 0.05f);
     EXPECT_LT (processBlock (*processor), 1.0e-6f);
 }

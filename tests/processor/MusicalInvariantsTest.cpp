@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "processor/RenderSupport.h"
+
+using juce::MidiMessage;
+using namespace RenderSupport;
+
+namespace
+{
+    constexpr double rate = 44100.0;
+
+    int samplesFor (double seconds)    { return (int) (seconds * rate); }
+
+    /** Notes, a legato pair, wheel and controller moves, none on a block boundary. */
+    std::vector<TimedEvent> phrase()
+    {
+        return {
+            { 1001,  MidiMessage::noteOn (1, 60, (juce::uint8) 90) },
+            { 7777,  MidiMessage::controllerEvent (1, 11, 100) },
+            { 11111, MidiMessage::pitchWheel (1, 10000) },
+            { 15003, MidiMessage::noteOn (1, 64, (juce::uint8) 100) },
+            { 15501, MidiMessage::noteOff (1, 60) },
+            { 19000, MidiMessage::pitchWheel (1, 8192) },
+            { 23457, MidiMessage::controllerEvent (1, 1, 80) },
+            { 30001, MidiMessage::noteOff (1, 64) },
+            { 33333, MidiMessage::noteOn (1, 55, (juce::uint8) 70) },
+            { 40009, MidiMessage::controllerEvent (1, 7, 90) },
+            { 41234, MidiMessage::channelPressureChange (1, 100) },
+            { 47777, MidiMessage::noteOff (1, 55) },
+            { 50001, MidiMessage::noteOn (1, 67, (juce::uint8) 120) },
+            { 52345, MidiMessage::noteOn (1, 72, (juce::uint8) 127) },
+            { 52400, MidiMessage::noteOff (1, 67) },
+            { 60007, MidiMessage::noteOff (1, 72) },
+        };
+    }
+
+    /** A note-on at `position` of a silent processor: the render's first sound. */
+    std::vector<TimedEvent> noteAt (int position, int lengthInSamples)
+    {
+        return { { position, MidiMessage::noteOn (1, 62, (juce::uint8) 100) },
+                 { position + lengthInSamples, MidiMessage::noteOff (1, 62) } };
+    }
+}
+
+TEST (MusicalInvariants, TheSameMidiGivesTheSameOutputAtAnyBlockSize)
+{
+    const auto length = samplesFor (1.6);
+    const auto reference = render (phrase(), length, { 32 });
+
+    const std::vector<std::vector<int>> blockSizes = {
+        { 1 }, { 64 }, { 480 }, { 512 }, { 4096 }, { 8192 }, { 1, 17, 333, 8192, 64, 2, 1000 },
+    };
+
+    for (const auto& sizes : blockSizes)
+    {
+        const auto other = render (phrase(), length, sizes);
+        int firstDifference = -1;
+
+        for (int i = 0; i < length && firstDifference < 0; ++i)
+            if (other.left[(size_t) i] != reference.left[(size_t) i] || other.right[(size_t) i] != reference.right[(size_t) i])
+                firstDifference = i;
+
+        EXPECT_EQ (firstDifference, -1) << "blocks of " << sizes.front() << (sizes.size() > 1 ? " and more" : "");
+    }
+}
+
+TEST (MusicalInvariants, ANoteStartsAtItsSampleInsideALargeBlock)
+{
+    // The onset is the first sample where the render departs from the same render without the note.
+    const auto silence = render ({}, 3 * 8192, { 8192 });
+
+    for (const auto position : { 0, 1, 511, 4095, 6000, 8191 })
+    {
+        const auto out = render (noteAt (position, 2000), 3 * 8192, { 8192 });
+        int onset = 0;
+        while (onset < out.size() && out.left[(size_t) onset] == silence.left[(size_t) onset])
+            ++onset;
+
+        EXPECT_GE (onset, position) << position;
+        EXPECT_LE (onset, position + 1) << position;
+    }
+}
+
+TEST (MusicalInvariants, ANoteBeginningAndEndingInsideOneBlockSounds)
+{
+    const auto out = render (noteAt (6000, 2000), 2 * 8192, { 8192 });
+
+    EXPECT_GT (peak (out, 6000, 8000), 0.05f);
+    EXPECT_LT (peak (out, 0, 6000), 1.0e-4f);
+}
+
+TEST (MusicalInvariants, AHeldNoteSurvivesWhatDoesNotChangeTheSound)
+{
+    // The note must not be cut by values that are set again unchanged: a program change to the
+    // program in force (its switches included), a state restore while the note sounds, and a
+    // host preparing again at the same rate before the note.
+    struct Case
+    {
+        const char* what;
+        std::vector<TimedEvent> extraEvents;
+        BeforeBlock beforeBlock;
+    };
+
+    const auto noteStart = samplesFor (0.05);
+    const auto restoreAt = samplesFor (0.15);
+    const auto length = samplesFor (1.0);
+    const std::vector<TimedEvent> note { { noteStart, MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
+
+    const auto undisturbed = render (note, length, { 64 });
+    const auto reference = rms (undisturbed, samplesFor (0.25), length);
+    ASSERT_GT (reference, 0.01);
+
+    const Case cases[] = {
+        { "program change", { { noteStart, MidiMessage::programChange (1, 0) } }, {} },
+        { "state restore", {}, [restoreAt] (CorvaneAudioProcessor& p, int sample)
+            {
+                if (sample != restoreAt / 64 * 64)
+                    return;
+                juce::MemoryBlock state;
+                p.getStateInformation (state);
+                p.setStateInformation (state.getData(), (int) state.getSize());
+            } },
+        { "prepare again", {}, [] (CorvaneAudioProcessor& p, int sample)
+            {
+                if (sample == 0)
+                    p.prepareToPlay (rate, 64);
+            } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto events = c.extraEvents;
+        events.insert (events.end(), note.begin(), note.end());
+        std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+
+        const auto disturbed = render (events, length, { 64 }, rate, c.beforeBlock);
+        const auto level = rms (disturbed, samplesFor (0.25), length);
+
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (level / reference), 0.0, 1.0) << c.what;
+    }
+}
+
+TEST (MusicalInvariants, ChangesThatRestartTheSoundDoNotClick)
+{
+    // For each change: the largest sample-to-sample step across the change, against the largest
+    // step of the steady sound around it (the held note before, whatever sounds once it settled).
+    struct Case
+    {
+        const char* what;
+        std::function<void (CorvaneAudioProcessor&)> change;
+        std::vector<TimedEvent> events;
+    };
+
+    const auto changeAt = samplesFor (0.5) + 13;
+    const auto setNormalised = [] (const char* id, float value)
+    {
+        return [id, value] (CorvaneAudioProcessor& p) { p.getParameterForId (id)->setValueNotifyingHost (value); };
+    };
+
+    const Case cases[] = {
+        { "program change",   {}, { { changeAt, MidiMessage::programChange (1, 3) } } },
+        { "instrument type",  setNormalised ("cmb_Type", 1.0f), {} },
+        { "tuning",           [] (CorvaneAudioProcessor& p) { p.setGlobalSetting ("GlobalTuning", "2"); }, {} },
+        { "reverb size",      {}, { { changeAt, MidiMessage::controllerEvent (1, 25, 120) } } },
+        { "timbre",           {}, { { changeAt, MidiMessage::controllerEvent (1, 12, 127) } } },
+        { "pedal bending",    setNormalised ("btn_PedalBend", 1.0f), {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<TimedEvent> events { { 100, MidiMessage::noteOn (1, 60, (juce::uint8) 110) } };
+        events.insert (events.end(), c.events.begin(), c.events.end());
+
+        CorvaneAudioProcessor processor;
+        processor.getParameterForId ("sld_ReverbLevel")->setValueNotifyingHost (0.8f);
+        processor.getParameterForId ("sld_DelayLevel")->setValueNotifyingHost (0.5f);
+
+        const auto out = render (processor, events, samplesFor (1.0), { 64 }, rate, [&c, changeAt] (CorvaneAudioProcessor& p, int sample)
+        {
+            if (c.change != nullptr && sample == changeAt / 64 * 64)
+                c.change (p);
+        });
+
+        const auto settled = changeAt + samplesFor (0.3);
+        const auto steady = juce::jmax (largestStep (out, samplesFor (0.3), changeAt - 64),
+                                        largestStep (out, settled, samplesFor (1.0)));
+        const auto across = largestStep (out, changeAt - 64, settled);
+
+        ASSERT_GT (steady, 0.001f) << c.what;
+        EXPECT_LE (across, 1.5f * steady) << c.what << ": steady " << steady;
+    }
+}
+
+TEST (MusicalInvariants, AProgramChangeEndsTheHeldNoteAndTheNextNotePlaysTheNewProgram)
+{
+    const auto changeAt = samplesFor (0.3);
+    const auto nextNote = samplesFor (0.5);
+    const std::vector<TimedEvent> events {
+        { 100, MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+        { changeAt, MidiMessage::programChange (1, 1) },
+        { nextNote, MidiMessage::noteOn (1, 62, (juce::uint8) 100) },
+    };
+
+    CorvaneAudioProcessor processor;
+    const auto out = render (processor, events, samplesFor (0.8), { 64 });
+
+    EXPECT_LT (peak (out, changeAt + samplesFor (0.1), nextNote), 1.0e-3f);   // the held note has stopped
+    EXPECT_GT (peak (out, nextNote, out.size()), 0.05f);                      // the next one sounds
+
+    // The values in force are the stored program's, as a host's program change loads them.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (processor.getCurrentProgram(), 1);
+
+    CorvaneAudioProcessor viaHost;
+    viaHost.setCurrentProgram (1);
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_FLOAT_EQ (processor.getParameters()[i]->getValue(), viaHost.getParameters()[i]->getValue()) << i;
+}
