@@ -37,13 +37,16 @@ namespace
     const juce::String updateParameterPrefix { "UpdateParameter=" };
     const juce::String nameAttribute { "Name" };
 
-    // The processor whose sound objects this thread is rendering right now (it holds their guard).
-    thread_local const CorvaneAudioProcessor* renderingProcessor = nullptr;
-
-    struct RenderingScope
+    /** Marks the calling thread as the one rendering (or notifying) for its processor while alive.
+        A thread id rather than a thread_local: in a plug-in library the first use of a
+        thread_local on a new thread may allocate. */
+    struct ThreadMark
     {
-        explicit RenderingScope (const CorvaneAudioProcessor* processor) noexcept  { renderingProcessor = processor; }
-        ~RenderingScope() noexcept                                                  { renderingProcessor = nullptr; }
+        explicit ThreadMark (std::atomic<juce::Thread::ThreadID>& markToSet) noexcept
+            : mark (markToSet)  { mark.store (juce::Thread::getCurrentThreadId()); }
+        ~ThreadMark() noexcept  { mark.store (nullptr); }
+
+        std::atomic<juce::Thread::ThreadID>& mark;
     };
 
     namespace SettingKeys
@@ -244,7 +247,7 @@ void CorvaneAudioProcessor::silenceSoundObjects()
 //==============================================================================
 bool CorvaneAudioProcessor::isRenderingOnThisThread() const noexcept
 {
-    return renderingProcessor == this;
+    return renderingThread.load() == juce::Thread::getCurrentThreadId();
 }
 
 void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -268,7 +271,7 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
     }
 
-    const RenderingScope rendering (this);
+    const ThreadMark rendering (renderingThread);
     blockSnapshot = programSnapshot.acquire();
 
     takeRequestsFromOtherThreads();
@@ -457,13 +460,10 @@ void CorvaneAudioProcessor::applyProgramValues (int index)
         return;
 
     const auto& values = blockSnapshot->programs[(size_t) index];
-    const auto& parameters = getParameters();
 
-    // The parameters take the values too, so that the host and the editor show them; their
-    // listener applies each one at once, on this thread.
     for (int i = 0; i < numParameters; ++i)
         if (ProgramSnapshot::isStored (values[(size_t) i]))
-            parameters[i]->setValueNotifyingHost (values[(size_t) i]);
+            setParameterOnAudioThread (i, values[(size_t) i]);
 
     // The bank learns of its new current program on the message thread (see syncCurrentProgram).
     programSwitchedByMidi.store (index);
@@ -510,11 +510,10 @@ void CorvaneAudioProcessor::handleMidiEvent (const juce::uint8* bytes, int size)
 void CorvaneAudioProcessor::handleController (int controller, float value)
 {
     constexpr int sustainPedal = 64;
-    const auto& parameters = getParameters();
 
     if (controller == expressionCC.load())
     {
-        parameters[(int) ParameterIndex::expression]->setValueNotifyingHost (value);
+        setParameterOnAudioThread ((int) ParameterIndex::expression, value);
         return;
     }
 
@@ -532,7 +531,26 @@ void CorvaneAudioProcessor::handleController (int controller, float value)
 
     for (int index = 0; index < numParameters; ++index)
         if (parameterTable[(size_t) index].midiCC == controller)
-            parameters[index]->setValueNotifyingHost (value);
+            setParameterOnAudioThread (index, value);
+}
+
+void CorvaneAudioProcessor::setParameterOnAudioThread (int index, float normalisedValue)
+{
+    // The parameter's own value is an atomic; its listeners (the host's wrapper among them) are
+    // called under a lock that another thread may hold, so they hear of it from the timer.
+    auto* parameter = getParameters()[index];
+    parameter->setValue (normalisedValue);
+    applyNewestValue (index, normalisedValue);
+    parametersToNotify.fetch_or (std::uint32_t { 1 } << index);
+}
+
+void CorvaneAudioProcessor::applyNewestValue (int index, float normalisedValue)
+{
+    // This value is newer than any from another thread still waiting in the mailbox.
+    const auto bit = std::uint32_t { 1 } << index;
+    pendingMask.fetch_and (~bit);
+    heldValues &= ~bit;
+    applyParameter (index, sanitised (normalisedValue));
 }
 
 //==============================================================================
@@ -541,23 +559,26 @@ void CorvaneAudioProcessor::parameterValueChanged (int parameterIndex, float new
     if (! soundObjectsBuilt.load() || ! juce::isPositiveAndBelow (parameterIndex, numParameters))
         return;
 
-    // A damaged preset, bank or host state may carry any number; the sound path only ever sees 0 ... 1.
-    const auto value = std::isnan (newValue) ? 0.0f : juce::jlimit (0.0f, 1.0f, newValue);
-    const auto bit = std::uint32_t { 1 } << parameterIndex;
-
     announceParameter (parameterIndex);
+
+    // The timer passing on a value the audio thread has already applied: nothing to apply again.
+    if (notifyingThread.load() == juce::Thread::getCurrentThreadId())
+        return;
 
     if (isRenderingOnThisThread())
     {
-        // This value is newer than any from another thread still waiting in the mailbox.
-        pendingMask.fetch_and (~bit);
-        heldValues &= ~bit;
-        applyParameter (parameterIndex, value);
+        applyNewestValue (parameterIndex, newValue);
         return;
     }
 
-    pendingValues[(size_t) parameterIndex].store (value);
-    pendingMask.fetch_or (bit);
+    pendingValues[(size_t) parameterIndex].store (sanitised (newValue));
+    pendingMask.fetch_or (std::uint32_t { 1 } << parameterIndex);
+}
+
+float CorvaneAudioProcessor::sanitised (float value) noexcept
+{
+    // A damaged preset, bank or host state may carry any number; the sound path only ever sees 0 ... 1.
+    return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
 }
 
 void CorvaneAudioProcessor::announceParameter (int index)
@@ -679,7 +700,17 @@ float CorvaneAudioProcessor::getOutputLevel() const
 //==============================================================================
 void CorvaneAudioProcessor::timerCallback()
 {
-    // The message thread's side of what the audio thread could only flag.
+    // The message thread's side of what the audio thread could only flag. Values it set are
+    // passed to the parameters' listeners (the host's wrapper, this processor's editor) here.
+    auto changed = parametersToNotify.exchange (0);
+    const auto& parameters = getParameters();
+    {
+        const ThreadMark notifying (notifyingThread);
+
+        for (int index = 0; changed != 0; ++index, changed >>= 1)
+            if ((changed & 1) != 0)
+                parameters[index]->sendValueChangedMessageToListeners (parameters[index]->getValue());
+    }
     auto mask = parametersToAnnounce.exchange (0);
 
     for (int index = 0; mask != 0; ++index, mask >>= 1)

@@ -147,6 +147,9 @@ private:
     void trackSilence (const float* left, const float* right, int count) noexcept;
     void applyProgramValues (int index);
 
+    void setParameterOnAudioThread (int index, float normalisedValue);
+    void applyNewestValue (int index, float normalisedValue);
+    static float sanitised (float value) noexcept;
     void applyParameter (int index, float normalisedValue);
     void applyMailbox (std::uint32_t mask);
     void applyGatedSwitch (int& state, int on, void (*apply) (void*, float));
@@ -198,6 +201,11 @@ private:
     std::atomic<float> globalTuning { 440.0f };
 
     AudioThreadGuard soundGuard;
+
+    // The thread inside processBlock, and the message thread while its timer passes the audio
+    // thread's values to their listeners; null otherwise.
+    std::atomic<juce::Thread::ThreadID> renderingThread { nullptr };
+    std::atomic<juce::Thread::ThreadID> notifyingThread { nullptr };
     std::atomic<bool> soundObjectsBuilt { false };
 
     // The output stage's level as of the last block: the editor may read it while the stage is
@@ -212,7 +220,9 @@ private:
     std::atomic<bool> hostProgramSwitch { false };
     std::atomic<bool> retuneRequested { false };
 
-    // What the audio thread has to tell the message thread.
+    // What the audio thread has to tell the message thread: values it set (for every listener of
+    // the parameter) and values other threads set (for the editor).
+    std::atomic<std::uint32_t> parametersToNotify { 0 };
     std::atomic<std::uint32_t> parametersToAnnounce { 0 };
     std::atomic<int> programSwitchedByMidi { -1 };
     std::atomic<bool> programChangeToAnnounce { false };
