@@ -96,9 +96,26 @@ namespace
 }
 
 //==============================================================================
+// The instrument never reads its input. An LV2 host that cannot resolve the plug-in's class (the
+// LV2 core data is often not installed) tells an instrument by its ports alone and takes any audio
+// input for an effect's, and the LV2 wrapper writes a port for every input channel, enabled or not:
+// so the LV2 build has no input bus. The other formats keep the stereo input their hosts' saved
+// sessions were made with.
+juce::AudioProcessor::BusesProperties CorvaneAudioProcessor::busesFor (WrapperType wrapper)
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto outputOnly = BusesProperties().withOutput ("Output", stereo, true);
+
+    if (wrapper == wrapperType_LV2)
+        return outputOnly;
+
+    return outputOnly.withInput ("Input", stereo, true);
+}
+
 CorvaneAudioProcessor::CorvaneAudioProcessor()
-    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    // The wrapper announces its type before it creates the processor (the LV2 turtle generator
+    // goes through the same path), and the base class takes its buses only when constructed.
+    : AudioProcessor (busesFor (juce::PluginHostType::getPluginLoadedAs()))
 {
     settingsFolder = buildSettingsFolder();
     const auto options = settingsOptions (settingsFolder);

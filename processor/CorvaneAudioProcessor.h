@@ -129,6 +129,9 @@ public:
     float getGlobalTuning() const noexcept          { return globalTuning; }
 
 private:
+    /** The buses the wrapper creating this instance gets: the LV2 build has no audio input. */
+    static BusesProperties busesFor (WrapperType wrapper);
+
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void timerCallback() override;

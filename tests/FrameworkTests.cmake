@@ -29,7 +29,19 @@ if(TARGET host_tests)
         CORVANE_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         CORVANE_VST2_PATH="$<TARGET_FILE:Corvane_VST>"
         CORVANE_LV2_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        CORVANE_LV2_URI="${CORVANE_LV2_URI}"
         CORVANE_RESOURCE_FOLDER="${PROJECT_SOURCE_DIR}/resources")
+endif()
+
+# Debian's Ardour plays the built binaries headless, one format after the other (host/ardour/).
+# Sanitizer configurations build no plug-in binaries, so they leave it out.
+if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "")
+    add_test(NAME ArdourPlaysEachFormat
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/host/ardour/run-ardour-export.sh
+            "$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+            "$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+            "$<TARGET_FILE:Corvane_VST>")
+    set_tests_properties(ArdourPlaysEachFormat PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()
 
 # The other process of the cross-process bank test: it stores programs into a bank it is given.

@@ -12,14 +12,33 @@ packages=(
     xvfb xauth fonts-dejavu-core
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
+# The host the real-host test drives: installed as a user installs it, without its recommendations.
+hostPackages=(ardour)
 
-if [ ${#missing[@]} -gt 0 ]; then
+missingOf() {
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || echo "$package"
+    done
+}
+
+mapfile -t missing < <(missingOf "${packages[@]}")
+mapfile -t missingHost < <(missingOf "${hostPackages[@]}")
+
+# The framework's sources recommend the LV2 core data (lv2-dev), which a user's system rarely has;
+# pulling it in would hide from the tests how hosts without it see the LV2 build. The trailing
+# minus keeps it out of the install; a copy installed on purpose stays.
+excluded=()
+[ -n "$(missingOf lv2-dev)" ] && excluded=(lv2-dev-)
+
+if [ ${#missing[@]} -gt 0 ] || [ ${#missingHost[@]} -gt 0 ]; then
     sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+    if [ ${#missing[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" "${excluded[@]}"
+    fi
+    if [ ${#missingHost[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+            "${missingHost[@]}" "${excluded[@]}"
+    fi
 fi

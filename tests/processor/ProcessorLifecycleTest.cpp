@@ -28,6 +28,34 @@ TEST (ProcessorLifecycle, IdentityMatchesTheInstrument)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
 
+TEST (ProcessorLifecycle, EveryFormatButLv2KeepsTheStereoInputBus)
+{
+    using Wrapper = juce::AudioProcessor::WrapperType;
+
+    // The LV2 build must show hosts no audio input; the others keep the buses saved sessions know.
+    struct Case { Wrapper wrapper; int inputBuses; };
+    const Case cases[] = {
+        { juce::AudioProcessor::wrapperType_LV2, 0 },
+        { juce::AudioProcessor::wrapperType_VST3, 1 },
+        { juce::AudioProcessor::wrapperType_VST, 1 },
+        { juce::AudioProcessor::wrapperType_Standalone, 1 },
+        { juce::AudioProcessor::wrapperType_Undefined, 1 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (testCase.wrapper));
+        // What a plug-in wrapper sets before it creates the processor.
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = testCase.wrapper;
+        const CorvaneAudioProcessor processor;
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+
+        EXPECT_EQ (processor.getBusCount (true), testCase.inputBuses);
+        EXPECT_EQ (processor.getTotalNumInputChannels(), 2 * testCase.inputBuses);
+        EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    }
+}
+
 TEST (ProcessorLifecycle, AcceptsOnlyAStereoOutputWithStereoOrNoInput)
 {
     CorvaneAudioProcessor processor;

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "juce_lv2_config.h"
+#include "lilv/lilv/lilv.h"
+
+#include <memory>
+
+namespace
+{
+    constexpr auto lv2Core = "http://lv2plug.in/ns/lv2core#";
+
+    juce::String lv2Term (const char* term)    { return juce::String (lv2Core) + term; }
+
+    using NodePointer = std::unique_ptr<LilvNode, decltype (&lilv_node_free)>;
+
+    /** What the built bundle tells a host about its ports, read from its manifest.ttl and
+        dsp.ttl alone. The LV2 core data is deliberately not loaded: many hosts run without it and
+        must still see an instrument from the ports. */
+    struct BundlePorts
+    {
+        int audioInputs = 0;
+        int audioOutputs = 0;
+        int midiInputs = 0;
+    };
+
+    class Lv2Bundle : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            const auto bundleFolder = juce::File (CORVANE_LV2_PATH).getFullPathName() + juce::File::getSeparatorString();
+            const NodePointer bundle { lilv_new_file_uri (world, nullptr, bundleFolder.toRawUTF8()), lilv_node_free };
+            lilv_world_load_bundle (world, bundle.get());
+
+            plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginUri.get());
+            ASSERT_NE (plugin, nullptr) << "no " << CORVANE_LV2_URI << " in " << bundleFolder;
+        }
+
+        void TearDown() override
+        {
+            pluginUri.reset();
+            lilv_world_free (world);
+        }
+
+        NodePointer uri (const juce::String& text) const
+        {
+            return { lilv_new_uri (world, text.toRawUTF8()), lilv_node_free };
+        }
+
+        BundlePorts countPorts() const
+        {
+            const auto input = uri (lv2Term ("InputPort"));
+            const auto output = uri (lv2Term ("OutputPort"));
+            const auto audio = uri (lv2Term ("AudioPort"));
+            const auto atom = uri ("http://lv2plug.in/ns/ext/atom#AtomPort");
+            const auto midiEvent = uri ("http://lv2plug.in/ns/ext/midi#MidiEvent");
+
+            BundlePorts ports;
+
+            for (uint32_t index = 0; index < lilv_plugin_get_num_ports (plugin); ++index)
+            {
+                const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+                const auto isA = [&] (const NodePointer& type) { return lilv_port_is_a (plugin, port, type.get()); };
+
+                if (isA (audio))
+                {
+                    ports.audioInputs += isA (input) ? 1 : 0;
+                    ports.audioOutputs += isA (output) ? 1 : 0;
+                }
+                else if (isA (atom) && isA (input) && lilv_port_supports_event (plugin, port, midiEvent.get()))
+                {
+                    ++ports.midiInputs;
+                }
+            }
+
+            return ports;
+        }
+
+        LilvWorld* world = lilv_world_new();
+        NodePointer pluginUri = uri (CORVANE_LV2_URI);
+        const LilvPlugin* plugin = nullptr;
+    };
+}
+
+TEST_F (Lv2Bundle, DeclaresTheInstrumentClass)
+{
+    const auto type = uri ("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    const auto instrument = uri (lv2Term ("InstrumentPlugin"));
+
+    // Asking the plug-in, not the world, makes the library read dsp.ttl as a host does.
+    auto* types = lilv_plugin_get_value (plugin, type.get());
+    EXPECT_TRUE (lilv_nodes_contains (types, instrument.get()));
+    lilv_nodes_free (types);
+}
+
+TEST_F (Lv2Bundle, PortsAloneMakeAnInstrument)
+{
+    // A host that cannot resolve the class counts an audio input as the sign of an effect.
+    const auto ports = countPorts();
+
+    EXPECT_EQ (ports.audioInputs, 0);
+    EXPECT_EQ (ports.audioOutputs, 2);
+    EXPECT_EQ (ports.midiInputs, 1);
+}
