@@ -73,6 +73,9 @@ private:
     void updateParameterControl (int index);
     void updateAllParameterControls();
     void refreshGlobalSettings();
+    void openSettingsPage();
+    void showSettingsSaveError();
+    void showRecoveryNotice();
 
     juce::Component* findMainControl (const juce::String& controlId) const;
 
