@@ -2,7 +2,7 @@
 #include "programs/GlobalSettingsStore.h"
 #include "support/TemporaryHome.h"
 
-/** The other process of the cross-process bank and settings tests. Two uses:
+/** The other process of the cross-process bank and settings tests. Three uses:
 
     bank_writer <folder> <name prefix> <count>
         announces itself with the file "ready-<prefix>" in the folder, waits for the file "go",
@@ -10,6 +10,10 @@
     bank_writer settings <folder> <key> <count>
         announces itself with "ready-<key>", waits for "go", then sets the key of that folder's
         settings file to 0 ... <count - 1>.
+    bank_writer crash <folder> <count>
+        announces itself with "ready-crash", then for i up to <count> - 1 stores the program
+        "Crash <i>" and sets the setting "Counter" to i, for a test that kills it at random
+        moments; it starts after the counter it finds, so a new run goes on where the last died.
 */
 namespace
 {
@@ -66,6 +70,21 @@ namespace
 
         return 0;
     }
+
+    int writeUntilKilled (const juce::String& folder, int count)
+    {
+        CorvaneAudioProcessor processor;
+        ProgramBank bank (folder, bankName, processor.getParameters());
+        const auto settings = openSettings (folder);
+        const auto counter = settings->getValue ("Counter");
+        juce::File (folder).getChildFile ("ready-crash").create();
+
+        for (int i = counter.isEmpty() ? 0 : counter.getIntValue() + 1; i < count; ++i)
+            if (bank.writeProgram ("Crash " + juce::String (i)) < 0 || ! settings->setValue ("Counter", juce::String (i)))
+                return 1;
+
+        return 0;
+    }
 }
 
 int main (int argc, char** argv)
@@ -78,6 +97,9 @@ int main (int argc, char** argv)
 
     if (arguments.size() == 4 && arguments[0] == "settings")
         return changeSetting (arguments[1], arguments[2], arguments[3].getIntValue());
+
+    if (arguments.size() == 3 && arguments[0] == "crash")
+        return writeUntilKilled (arguments[1], arguments[2].getIntValue());
 
     if (arguments.size() == 3)
         return storePrograms (arguments[0], arguments[1], arguments[2].getIntValue());
