@@ -10,10 +10,15 @@ namespace
 {
     /** Hidden, and named after the target and a random number, so writers of other processes
         never share one and a left-over from a crash is recognisable beside its target. */
+    juce::String temporaryNamePrefix (const juce::File& target)
+    {
+        return "." + target.getFileName() + ".tmp-";
+    }
+
     juce::File temporaryFileBeside (const juce::File& target)
     {
         const auto suffix = juce::String::toHexString (juce::Random().nextInt64());
-        return target.getSiblingFile ("." + target.getFileName() + ".tmp-" + suffix);
+        return target.getSiblingFile (temporaryNamePrefix (target) + suffix);
     }
 
    #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
@@ -104,4 +109,11 @@ bool AtomicFileWriter::replaceWithData (const juce::File& target, const void* da
 bool AtomicFileWriter::replaceWithText (const juce::File& target, const juce::String& text)
 {
     return replaceWithData (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+void AtomicFileWriter::removeLeftovers (const juce::File& target)
+{
+    for (const auto& leftover : target.getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                           temporaryNamePrefix (target) + "*"))
+        leftover.deleteFile();
 }

@@ -19,4 +19,9 @@ public:
 
     /** The text as UTF-8, without a byte-order mark. */
     static bool replaceWithText (const juce::File& target, const juce::String& text);
+
+    /** Deletes the temporary files that writers killed before their rename left beside the
+        target. Safe even while another writer is busy: its rename then fails and reports a
+        failed write, and the target stays as it was. */
+    static void removeLeftovers (const juce::File& target);
 };

@@ -44,6 +44,8 @@ GlobalSettingsStore::GlobalSettingsStore (const juce::File& settingsFile, const 
     const juce::ScopedLock sl (lock);
     const BankFileLock::ScopedHold hold (fileLock);
 
+    AtomicFileWriter::removeLeftovers (file);
+
     if (! file.existsAsFile() || ! readFile (values))
         writeUnsaved();
 }

@@ -93,6 +93,9 @@ ProgramBank::ProgramBank (const juce::String& settingsFolder,
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
+    AtomicFileWriter::removeLeftovers (bankFile);
+    AtomicFileWriter::removeLeftovers (backupFile);
+
     if (! loadBank())
         restoreFactoryBank();
 }

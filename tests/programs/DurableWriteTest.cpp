@@ -95,8 +95,10 @@ TEST_F (DurableWrites, AProcessKilledWhileWritingLeavesTheOldOrTheNewFile)
     EXPECT_EQ (storedCounter (*juce::parseXML (folder.getChildFile ("Corvane.globals"))), writesPerKind - 1);
     EXPECT_GT (kills, 0);
 
-    // No start-up ever found a damaged file to set aside.
+    // No start-up ever found a damaged file to set aside, and each swept up the temporary
+    // files the last kill left.
     EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, "*.unreadable-*").isEmpty());
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, ".*.tmp-*").isEmpty());
 }
 
 /** The fixture's folder as a file system of 64 KiB, where the test may mount one (as root);
