@@ -23,6 +23,9 @@ namespace
     const juce::String valueAttribute ("Value");
     const juce::String valueStringAttribute ("ValueString");
 
+    const juce::String bankDescription ("The program bank");
+    const juce::String backupDescription ("The backup of the program bank");
+
     const juce::String defaultProgramName ("DEFAULT PROGRAM");
     const juce::String newProgramName ("NEW PROGRAM");
     const juce::String newProgramDescription ("New empty program");
@@ -441,7 +444,7 @@ bool ProgramBank::recoverBankFile()
 {
     const auto noticeLengthBefore = recoveryNotice.length();
 
-    if (! keepAsideIfUnreadable (bankFile, "The program bank"))
+    if (! keepAsideIfUnreadable (bankFile, bankDescription))
         return false;
 
     if (bankFile.existsAsFile())
@@ -450,7 +453,7 @@ bool ProgramBank::recoverBankFile()
     const bool somethingSetAside = recoveryNotice.length() > noticeLengthBefore;
     juce::MemoryBlock backup;
 
-    if (keepAsideIfUnreadable (backupFile, "The backup of the program bank")
+    if (keepAsideIfUnreadable (backupFile, backupDescription)
         && backupFile.loadFileAsData (backup)
         && holdsPrograms (backup)
         && AtomicFileWriter::replaceWithData (bankFile, backup.getData(), backup.getSize()))
@@ -495,13 +498,15 @@ bool ProgramBank::replaceBankFile (const void* data, std::size_t numBytes)
     return AtomicFileWriter::replaceWithData (bankFile, data, numBytes);
 }
 
-/** Only a bank that reads is worth keeping: the backup is never replaced by a damaged file.
-    Its outcome never stops the write that follows. */
+/** Only a bank that reads is worth keeping: the backup is never replaced by a damaged file,
+    and a damaged backup is set aside rather than written over. Its outcome never stops the
+    write that follows. */
 void ProgramBank::makeBackup()
 {
     juce::MemoryBlock content;
 
-    if (bankFile.loadFileAsData (content) && parseOwnBank (content) != nullptr)
+    if (bankFile.loadFileAsData (content) && parseOwnBank (content) != nullptr
+        && keepAsideIfUnreadable (backupFile, backupDescription))
         AtomicFileWriter::replaceWithData (backupFile, content.getData(), content.getSize());
 }
 

@@ -134,6 +134,16 @@ TEST_F (MalformedBankFile, StartUpKeepsEveryCopyAndRecoversTheUsersProgramsFromA
 
         EXPECT_EQ (notice.isEmpty(), &c.bank == &unchanged || &c.bank == &damagedEntries);
         EXPECT_TRUE (bank->takeRecoveryNotice().isEmpty());
+
+        // Nor does the next store, which makes a backup, cost any of them; only a readable
+        // bank takes the place of the older backup, as the one generation kept.
+        EXPECT_GE (bank->writeProgram ("Later"), 0);
+        EXPECT_TRUE (folderKeeps (bankBytes));
+
+        if (&c.bank != &damagedEntries)
+        {
+            EXPECT_TRUE (folderKeeps (backupBytes));
+        }
     }
 }
 
