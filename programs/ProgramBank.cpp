@@ -99,8 +99,13 @@ ProgramBank::ProgramBank (const juce::String& settingsFolder,
     AtomicFileWriter::removeLeftovers (bankFile);
     AtomicFileWriter::removeLeftovers (backupFile);
 
-    if (! loadBank())
-        restoreFactoryBank();
+    if (loadBank())
+        return;
+
+    restoreFactoryBank();
+
+    if (recoveryNotice.isNotEmpty() && ! programs.isEmpty())
+        recoveryNotice << "The factory programs were loaded.\n";
 }
 
 //==============================================================================

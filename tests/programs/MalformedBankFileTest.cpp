@@ -118,17 +118,22 @@ TEST_F (MalformedBankFile, StartUpKeepsEveryCopyAndRecoversTheUsersProgramsFromA
         const auto bank = openBank();
         const auto names = namesIn (*bank);
 
+        const auto notice = bank->takeRecoveryNotice();
+
         if (c.programExpected != nullptr)
+        {
             EXPECT_TRUE (names.contains (c.programExpected)) << names.joinIntoString (", ");
+        }
         else
+        {
             EXPECT_EQ (names[0], juce::String ("Zel Corvane"));
+            EXPECT_TRUE (notice.contains ("factory programs")) << notice;
+        }
 
         EXPECT_TRUE (folderKeeps (bankBytes));
         EXPECT_TRUE (folderKeeps (backupBytes));
 
         // Whatever was set aside is named in the notice, which is given once.
-        const auto notice = bank->takeRecoveryNotice();
-
         for (const auto& kept : folder.findChildFiles (juce::File::findFiles, false, "*.unreadable-*"))
             EXPECT_TRUE (notice.contains (kept.getFullPathName())) << notice;
 
