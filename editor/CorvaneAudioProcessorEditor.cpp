@@ -36,6 +36,10 @@ namespace
     constexpr int logoMargin = 2;
     constexpr juce::uint32 logoStartColour = 0x40FFFFFF;
 
+    const juce::String errorTitle { "ERROR!" };
+    const juce::String settingsSaveError { "There was an error trying to save the settings file." };
+    const juce::String recoveryTitle { "PROGRAM BANK" };
+
     constexpr int bubbleFadeOutMs = 150;
     constexpr int bubbleShowMs = 1000;
 
@@ -73,6 +77,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     programControls->refreshProgramList();
     refreshGlobalSettings();
     actionListenerCallback (updateUiMessage);
+    showRecoveryNotice();
 
     startTimer (logoTimerIntervalMs);
 }
@@ -191,6 +196,20 @@ void CorvaneAudioProcessorEditor::refreshGlobalSettings()
     });
 }
 
+/** What the bank had to set aside or recover, told once. Not modal: the editor may open while
+    the host is still loading a project, and nothing here needs an answer. */
+void CorvaneAudioProcessorEditor::showRecoveryNotice()
+{
+    const auto notice = processor.getProgramBank().takeRecoveryNotice();
+
+    if (notice.isEmpty())
+        return;
+
+    dialogWindow->setModal (false);
+    dialogWindow->show (ZelDialogWindow::information, recoveryTitle, notice, [] (bool) {});
+    dialogWindow->setModal (true);
+}
+
 //==============================================================================
 void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -252,17 +271,31 @@ void CorvaneAudioProcessorEditor::updateAllParameterControls()
 void CorvaneAudioProcessorEditor::handleControlChange (const juce::String& controlId, double value)
 {
     if (handlePanelCommand (controlId)
-        || GlobalSettingsControls::handleChange (processor, controlId, value)
+        || GlobalSettingsControls::handleChange (processor, controlId, value, [this] { showSettingsSaveError(); })
         || programControls->handleCommand (controlId, value))
         return;
 
     applyControlToParameter (controlId, value);
 }
 
+/** Other instances may have changed the shared options since this one last read them. */
+void CorvaneAudioProcessorEditor::openSettingsPage()
+{
+    processor.loadGlobalSettings();
+    refreshGlobalSettings();
+    ui->showPanel ("SETTINGS");
+}
+
+/** The option stays in force in this instance and is written with the next change that succeeds. */
+void CorvaneAudioProcessorEditor::showSettingsSaveError()
+{
+    dialogWindow->show (ZelDialogWindow::error, errorTitle, settingsSaveError, [] (bool) {});
+}
+
 bool CorvaneAudioProcessorEditor::handlePanelCommand (const juce::String& controlId)
 {
     if (controlId == "btn_Settings")
-        ui->showPanel ("SETTINGS");
+        openSettingsPage();
     else if (controlId == "btn_OpenDeviceSettings")
         ui->showPanel ("DEVICE SETTINGS");
     else if (controlId == "btn_Help_close" || controlId == "btn_Settings_close" || controlId == "btn_CloseAudioMidiSettingsPanel")

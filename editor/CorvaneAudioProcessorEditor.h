@@ -74,6 +74,9 @@ private:
     void updateParameterControl (int index);
     void updateAllParameterControls();
     void refreshGlobalSettings();
+    void openSettingsPage();
+    void showSettingsSaveError();
+    void showRecoveryNotice();
 
     juce::Component* findMainControl (const juce::String& controlId) const;
 

@@ -29,13 +29,16 @@ namespace
     }
 }
 
-bool GlobalSettingsControls::handleChange (CorvaneAudioProcessor& processor, const juce::String& controlId, double value)
+bool GlobalSettingsControls::handleChange (CorvaneAudioProcessor& processor, const juce::String& controlId, double value,
+                                           const std::function<void()>& onSaveFailed)
 {
     for (const auto& control : settingControls)
     {
         if (controlId == control.controlId)
         {
-            processor.setGlobalSetting (control.key, generalNotation (value - control.itemOffset));
+            if (! processor.setGlobalSetting (control.key, generalNotation (value - control.itemOffset)))
+                onSaveFailed();
+
             return true;
         }
     }

@@ -11,8 +11,10 @@ class CorvaneAudioProcessor;
     Message thread. */
 namespace GlobalSettingsControls
 {
-    /** Stores the option of a settings control; false when the ID is no settings control. */
-    bool handleChange (CorvaneAudioProcessor& processor, const juce::String& controlId, double value);
+    /** Stores the option of a settings control; false when the ID is no settings control.
+        @param onSaveFailed  called when the settings file could not be written */
+    bool handleChange (CorvaneAudioProcessor& processor, const juce::String& controlId, double value,
+                       const std::function<void()>& onSaveFailed);
 
     /** Sets every settings control from the stored options, through a setter that reports
         nothing back, so no option is written while the page is being filled. */

@@ -73,19 +73,7 @@ namespace
         return (float) storedStep.getIntValue() + 430.0f - 1.0f;
     }
 
-    juce::PropertiesFile::Options settingsOptions (const juce::String& folder)
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "Corvane";
-        options.filenameSuffix = ".globals";
-        options.folderName = folder;
-        options.osxLibrarySubFolder = "Application Support";
-        options.commonToAllUsers = false;
-        options.ignoreCaseOfKeyNames = false;
-        options.millisecondsBeforeSaving = 3000;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        return options;
-    }
+    const juce::String settingsFileName { "Corvane.globals" };
 
     juce::String buildSettingsFolder()
     {
@@ -118,15 +106,8 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     : AudioProcessor (busesFor (juce::PluginHostType::getPluginLoadedAs()))
 {
     settingsFolder = buildSettingsFolder();
-    const auto options = settingsOptions (settingsFolder);
-
-    // A settings file the framework cannot read safely counts as unreadable: the store starts
-    // empty and the save below replaces the file.
-    if (! WellFormedText::isFileSafeXml (options.getDefaultFile()))
-        options.getDefaultFile().deleteFile();
-
-    settingsFile = std::make_unique<juce::PropertiesFile> (options);
-    settingsFile->save();
+    settingsStore = std::make_unique<GlobalSettingsStore> (juce::File (settingsFolder + settingsFileName),
+                                                           ProgramBank::bankFileFor (settingsFolder, bankName));
 
     for (const auto& row : parameterTable)
     {
@@ -152,8 +133,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
 CorvaneAudioProcessor::~CorvaneAudioProcessor()
 {
     stopTimer();
-    settingsFile->saveIfNeeded();
-    settingsFile.reset();
+    settingsStore.reset();
 
     switchFade.reset();
     changeGate.reset();
@@ -758,15 +738,15 @@ void CorvaneAudioProcessor::rebuildProgramSnapshot()
 //==============================================================================
 juce::String CorvaneAudioProcessor::getSetting (const juce::String& key, const juce::String& defaultText) const
 {
-    const auto stored = settingsFile->getValue (key);
+    const auto stored = settingsStore->getValue (key);
     return stored.isNotEmpty() ? stored : defaultText;
 }
 
 void CorvaneAudioProcessor::loadGlobalSettings()
 {
-    // Like any other unreadable file, one that is not safe to parse leaves the store as it is.
-    if (WellFormedText::isFileSafeXml (settingsFile->getFile()))
-        settingsFile->reload();
+    // Other instances may have changed options since; an unreadable file leaves them as they are.
+    settingsStore->reload();
+    const auto previousTuning = globalTuning.load();
 
     midiChannel = getSetting (SettingKeys::midiChannel, "17").getIntValue();
     receiveProgramChange = getSetting (SettingKeys::receiveMidiPC, "1") == "1";
@@ -774,13 +754,14 @@ void CorvaneAudioProcessor::loadGlobalSettings()
     vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
     globalTuning = decodeTuning (getSetting (SettingKeys::globalTuning, "11"));
 
-    if (soundObjectsBuilt.load())
+    // Opening the settings page reloads too; a reset there would cut a sounding note.
+    if (soundObjectsBuilt.load() && globalTuning.load() != previousTuning)
         retuneEngine();
 }
 
-void CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& text)
+bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& text)
 {
-    settingsFile->setValue (key, text);
+    const bool written = settingsStore->setValue (key, text);
 
     if (key == SettingKeys::globalTuning)
     {
@@ -803,6 +784,8 @@ void CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juc
     {
         vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
     }
+
+    return written;
 }
 
 void CorvaneAudioProcessor::retuneEngine()

@@ -8,6 +8,7 @@
 #include "processor/ParameterTable.h"
 #include "processor/ProgramSnapshot.h"
 #include "processor/SnapshotExchange.h"
+#include "programs/GlobalSettingsStore.h"
 #include "programs/ProgramBank.h"
 
 #include <array>
@@ -113,8 +114,10 @@ public:
     /** Re-reads the settings file and decodes all five options. Message thread. */
     void loadGlobalSettings();
 
-    /** Stores one option (saved a few seconds later) and decodes it. Message thread. */
-    void setGlobalSetting (const juce::String& key, const juce::String& text);
+    /** Stores one option in the settings file shared by all instances and decodes it.
+        Message thread.
+        @returns false when the file could not be written; the option is in force all the same */
+    bool setGlobalSetting (const juce::String& key, const juce::String& text);
 
     /** The stored programs; the editor stores, deletes, renames and restores through it. Message thread. */
     ProgramBank& getProgramBank() noexcept          { return *programBank; }
@@ -194,7 +197,7 @@ private:
     std::unique_ptr<SwitchFade> switchFade;
 
     juce::String settingsFolder;
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::unique_ptr<GlobalSettingsStore> settingsStore;
 
     // Written by the editor on the message thread, read by the audio thread.
     std::atomic<bool> receiveProgramChange { true };

@@ -2,11 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-/** Serialises the read-modify-write cycles of a user's bank files between all threads of this
-    process and all other processes of that user, so two instances storing, renaming or
-    deleting at the same moment never lose each other's change.
+/** Serialises the read-modify-write cycles of a user's bank and settings files between all
+    threads of this process and all other processes of that user, so two instances storing,
+    renaming, deleting or changing an option at the same moment never lose each other's change.
 
-    Program recalls do not take it: they only read, and every write replaces the file whole.
+    Program recalls and settings reloads do not take it: they only read, and every write
+    replaces the file whole.
 */
 class BankFileLock
 {

@@ -2,6 +2,8 @@
 
 #include "processor/EmbeddedResources.h"
 #include "processor/WellFormedText.h"
+#include "programs/AtomicFileWriter.h"
+#include "programs/UnreadableFile.h"
 
 namespace
 {
@@ -20,6 +22,9 @@ namespace
     const juce::String programIndexAttribute ("ProgramIndex");
     const juce::String valueAttribute ("Value");
     const juce::String valueStringAttribute ("ValueString");
+
+    const juce::String bankDescription ("The program bank");
+    const juce::String backupDescription ("The backup of the program bank");
 
     const juce::String defaultProgramName ("DEFAULT PROGRAM");
     const juce::String newProgramName ("NEW PROGRAM");
@@ -81,7 +86,8 @@ ProgramBank::ProgramBank (const juce::String& settingsFolder,
                           const juce::String& bankNameToUse,
                           const juce::Array<juce::AudioProcessorParameter*>& processorParameters)
     : bankName (bankNameToUse),
-      bankFile (settingsFolder + bankNameToUse + bankFileSuffix),
+      bankFile (bankFileFor (settingsFolder, bankNameToUse)),
+      backupFile (bankFile.getFullPathName() + backupSuffix),
       parameters (processorParameters),
       fileLock (bankFile)
 {
@@ -90,8 +96,16 @@ ProgramBank::ProgramBank (const juce::String& settingsFolder,
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    if (! loadBank())
-        restoreFactoryBank();
+    AtomicFileWriter::removeLeftovers (bankFile);
+    AtomicFileWriter::removeLeftovers (backupFile);
+
+    if (loadBank())
+        return;
+
+    restoreFactoryBank();
+
+    if (recoveryNotice.isNotEmpty() && ! programs.isEmpty())
+        recoveryNotice << "The factory programs were loaded.\n";
 }
 
 //==============================================================================
@@ -222,7 +236,7 @@ bool ProgramBank::loadBank()
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    const auto readable = readBankFile();
+    const auto readable = readBankFile() || (recoverBankFile() && readBankFile());
 
     if (onProgramsReloaded != nullptr)
         onProgramsReloaded();
@@ -241,12 +255,24 @@ void ProgramBank::restoreFactoryBank()
 
     const auto factoryBank = findEmbeddedResource (factoryBankResource);
 
-    if (! factoryBank.has_value() || factoryBank->size <= 0)
+    if (! factoryBank.has_value() || factoryBank->size <= 0 || ! recoverBankFile())
         return;
 
-    makeBackup();
-    bankFile.replaceWithData (factoryBank->data, (size_t) factoryBank->size);
+    replaceBankFile (factoryBank->data, (size_t) factoryBank->size);
     loadBank();
+}
+
+juce::String ProgramBank::takeRecoveryNotice()
+{
+    const juce::ScopedLock sl (bankLock);
+    const auto notice = recoveryNotice.trim();
+    recoveryNotice.clear();
+    return notice;
+}
+
+juce::File ProgramBank::bankFileFor (const juce::String& settingsFolder, const juce::String& bankName)
+{
+    return juce::File (settingsFolder + bankName + bankFileSuffix);
 }
 
 int ProgramBank::writeProgram (const juce::String& name)
@@ -254,17 +280,19 @@ int ProgramBank::writeProgram (const juce::String& name)
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    makeBackup();
+    if (! recoverBankFile())
+        return -1;
 
-    auto root = parseBankFile();
+    auto root = parseOwnBankFile();
 
     if (root == nullptr)
-        root = std::make_unique<juce::XmlElement> (bankName);
+    {
+        // Only a missing file starts a new bank: anything else there is left alone.
+        if (bankFile.exists())
+            return -1;
 
-    // A file of another product is left as it is rather than written back unchanged and
-    // reloaded, which would send the start-up sequence round in a circle.
-    if (! isOwnRoot (root.get()))
-        return -1;
+        root = std::make_unique<juce::XmlElement> (bankName);
+    }
 
     auto* programElement = firstProgramNamed (*root, name);
     const bool isNewProgram = programElement == nullptr;
@@ -305,7 +333,7 @@ bool ProgramBank::deleteProgram (int position)
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    auto root = parseOwnBankFile();
+    auto root = recoverBankFile() ? parseOwnBankFile() : nullptr;
 
     if (root == nullptr)
         return false;
@@ -336,7 +364,7 @@ void ProgramBank::setProgramAttribute (int position, const juce::String& attribu
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    auto root = parseOwnBankFile();
+    auto root = recoverBankFile() ? parseOwnBankFile() : nullptr;
 
     if (root == nullptr)
         return;
@@ -380,9 +408,9 @@ void ProgramBank::setCurrentProgramIndex (int position)
 bool ProgramBank::readBankFile()
 {
     programs.clearQuick();
-    const auto root = parseBankFile();
+    const auto root = parseOwnBankFile();
 
-    if (! isOwnRoot (root.get()))
+    if (root == nullptr)
         return false;
 
     for (auto* child : root->getChildIterator())
@@ -394,16 +422,25 @@ bool ProgramBank::readBankFile()
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> ProgramBank::parseBankFile() const
+std::unique_ptr<juce::XmlElement> ProgramBank::parseOwnBankFile (const juce::File& file) const
 {
-    // A file the framework's XML reader cannot take safely is an unreadable one.
-    return WellFormedText::isFileSafeXml (bankFile) ? juce::parseXML (bankFile) : nullptr;
+    juce::MemoryBlock content;
+    return file.loadFileAsData (content) ? parseOwnBank (content) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> ProgramBank::parseOwnBank (const juce::MemoryBlock& content) const
+{
+    // Text the framework's XML reader cannot take safely is unreadable.
+    if (! WellFormedText::isSafeXml (content.getData(), content.getSize()))
+        return nullptr;
+
+    auto root = juce::parseXML (juce::String::createStringFromData (content.getData(), (int) content.getSize()));
+    return isOwnRoot (root.get()) ? std::move (root) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> ProgramBank::parseOwnBankFile() const
 {
-    auto root = parseBankFile();
-    return isOwnRoot (root.get()) ? std::move (root) : nullptr;
+    return parseOwnBankFile (bankFile);
 }
 
 bool ProgramBank::isOwnRoot (const juce::XmlElement* root) const
@@ -411,19 +448,84 @@ bool ProgramBank::isOwnRoot (const juce::XmlElement* root) const
     return root != nullptr && root->getTagName() == bankName;
 }
 
-bool ProgramBank::writeTree (const juce::XmlElement& root) const
+bool ProgramBank::holdsPrograms (const juce::MemoryBlock& content) const
 {
-    return root.writeTo (bankFile);
+    const auto root = parseOwnBank (content);
+    return root != nullptr && firstChildTagged (*root, programTag) != nullptr;
 }
 
-void ProgramBank::makeBackup() const
+/** Makes the bank file safe to replace, before any write: an unreadable bank file is set aside,
+    and when no bank file is left, a backup that holds programs is copied in its place (the
+    user's last good bank). Runs under both locks.
+    @returns false when an unreadable file could not be set aside: nothing may replace it */
+bool ProgramBank::recoverBankFile()
 {
-    if (! bankFile.existsAsFile())
-        return;
+    const auto noticeLengthBefore = recoveryNotice.length();
 
-    const juce::File backup (bankFile.getFullPathName() + backupSuffix);
-    backup.deleteFile();
-    bankFile.copyFileTo (backup);
+    if (! keepAsideIfUnreadable (bankFile, bankDescription))
+        return false;
+
+    if (bankFile.existsAsFile())
+        return true;
+
+    const bool somethingSetAside = recoveryNotice.length() > noticeLengthBefore;
+    juce::MemoryBlock backup;
+
+    if (keepAsideIfUnreadable (backupFile, backupDescription)
+        && backupFile.loadFileAsData (backup)
+        && holdsPrograms (backup)
+        && AtomicFileWriter::replaceWithData (bankFile, backup.getData(), backup.getSize()))
+    {
+        recoveryNotice << (somethingSetAside ? "" : "The program bank was missing. ")
+                       << "Your programs were restored from the backup.\n";
+    }
+    else if (somethingSetAside)
+    {
+        recoveryNotice << "No readable backup was found.\n";
+    }
+
+    return true;
+}
+
+/** @returns false when the file is unreadable and could not be set aside */
+bool ProgramBank::keepAsideIfUnreadable (const juce::File& file, const juce::String& whatItHeld)
+{
+    if (! file.exists() || parseOwnBankFile (file) != nullptr)
+        return true;
+
+    const auto kept = UnreadableFile::keepAside (file);
+
+    if (kept == juce::File())
+        return false;
+
+    recoveryNotice << whatItHeld << " could not be read. It is kept as " << kept.getFullPathName() << ".\n";
+    return true;
+}
+
+bool ProgramBank::writeTree (const juce::XmlElement& root)
+{
+    const auto text = root.toString();
+    return replaceBankFile (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+/** Every replacement of the bank file goes through here, so the bank it replaces is always
+    the backup first. */
+bool ProgramBank::replaceBankFile (const void* data, std::size_t numBytes)
+{
+    makeBackup();
+    return AtomicFileWriter::replaceWithData (bankFile, data, numBytes);
+}
+
+/** Only a bank that reads is worth keeping: the backup is never replaced by a damaged file,
+    and a damaged backup is set aside rather than written over. Its outcome never stops the
+    write that follows. */
+void ProgramBank::makeBackup()
+{
+    juce::MemoryBlock content;
+
+    if (bankFile.loadFileAsData (content) && parseOwnBank (content) != nullptr
+        && keepAsideIfUnreadable (backupFile, backupDescription))
+        AtomicFileWriter::replaceWithData (backupFile, content.getData(), content.getSize());
 }
 
 int ProgramBank::largestIdInFile (const juce::XmlElement& root) const

@@ -9,7 +9,11 @@
     link between stored programs and the processor's live parameters.
 
     The file is the authority: every file operation re-reads it, changes the XML tree and
-    writes the whole file back through a temporary file, then reloads the list. Called from the
+    replaces the whole file atomically (AtomicFileWriter), then reloads the list. The programs
+    a user made are never destroyed: before the file is replaced, the readable bank it holds
+    becomes the backup; a bank file that cannot be read is set aside under a name of its own
+    (UnreadableFile) and the backup, when readable, takes its place. What was set aside and
+    what was recovered is kept as a notice for the editor. Called from the
     message thread (editor, host), from the host's state and program calls, and from the audio
     thread for MIDI program changes; its operations never overlap inside one process, and its
     read-modify-write cycles never overlap with those of other instances (BankFileLock).
@@ -17,8 +21,8 @@
 class ProgramBank
 {
 public:
-    /** Reads the bank file, or stores a default program and writes the factory bank when the
-        file is missing or unreadable. */
+    /** Reads the bank file, recovering it from the backup when it is missing or unreadable, and
+        stores a default program and writes the factory bank when there is nothing to recover. */
     ProgramBank (const juce::String& settingsFolder,
                  const juce::String& bankNameToUse,
                  const juce::Array<juce::AudioProcessorParameter*>& processorParameters);
@@ -37,11 +41,19 @@ public:
     juce::String createStateXml() const;
     void restoreStateXml (const juce::String& text);
 
-    /** Re-reads the bank file; false when it was unreadable (a default program is then stored). */
+    /** Re-reads the bank file, first recovering it from the backup when it is missing or
+        unreadable; false when there was nothing to recover (a default program is then stored). */
     bool loadBank();
 
     /** Backs up the bank file and replaces it with the embedded factory bank. */
     void restoreFactoryBank();
+
+    /** What the bank had to set aside or recover, for the user to read once; empty when all
+        went well. Taking it clears it. Any thread but the audio thread. */
+    juce::String takeRecoveryNotice();
+
+    /** Where the bank of that name lives in a settings folder ending in a separator. */
+    static juce::File bankFileFor (const juce::String& settingsFolder, const juce::String& bankName);
 
     /** Stores the live values under a name, overwriting the program of that exact name.
         @returns the position to select, or -1 when the file could not be written */
@@ -64,11 +76,16 @@ public:
 
 private:
     bool readBankFile();
-    std::unique_ptr<juce::XmlElement> parseBankFile() const;
+    std::unique_ptr<juce::XmlElement> parseOwnBankFile (const juce::File& file) const;
+    std::unique_ptr<juce::XmlElement> parseOwnBank (const juce::MemoryBlock& content) const;
     std::unique_ptr<juce::XmlElement> parseOwnBankFile() const;
     bool isOwnRoot (const juce::XmlElement* root) const;
-    bool writeTree (const juce::XmlElement& root) const;
-    void makeBackup() const;
+    bool holdsPrograms (const juce::MemoryBlock& content) const;
+    bool recoverBankFile();
+    bool keepAsideIfUnreadable (const juce::File& file, const juce::String& whatItHeld);
+    bool writeTree (const juce::XmlElement& root);
+    bool replaceBankFile (const void* data, std::size_t numBytes);
+    void makeBackup();
     int largestIdInFile (const juce::XmlElement& root) const;
     void storeLiveValues (juce::XmlElement& programElement) const;
     void applyProgramElement (const juce::XmlElement& programElement);
@@ -77,6 +94,8 @@ private:
 
     juce::String bankName;
     juce::File bankFile;
+    juce::File backupFile;
+    juce::String recoveryNotice;
     juce::Array<juce::AudioProcessorParameter*> parameters;
     juce::Array<Program> programs;
     int currentIndex = -1;

@@ -105,6 +105,24 @@ TEST_F (EditorPrograms, AFailedWriteShowsTheErrorAndKeepsTheProgram)
     EXPECT_EQ (programCombo().getText(), juce::String ("Funky element"));
 }
 
+TEST_F (EditorPrograms, ABankRecoveredAtStartUpIsToldOnceWithoutHoldingTheSurface)
+{
+    editor.reset();
+    processor.reset();
+    ASSERT_TRUE (settingsFolder().getChildFile ("Corvane.programs").replaceWithText ("<Corvane><Program ID=\"0\""));
+
+    processor = std::make_unique<CorvaneAudioProcessor>();
+    openEditor();
+
+    auto& dialog = editor->getDialogWindow();
+    EXPECT_TRUE (dialog.isVisible());
+    EXPECT_TRUE (dialog.getDescription().contains ("Corvane.programs.unreadable-"));
+    EXPECT_FALSE (dialog.isCurrentlyModal());
+
+    openEditor();
+    EXPECT_FALSE (editor->getDialogWindow().isVisible());
+}
+
 TEST_F (EditorPrograms, CancellingTheDeleteQuestionDeletesNothing)
 {
     selectProgram (2);

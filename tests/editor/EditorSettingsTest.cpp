@@ -59,3 +59,31 @@ TEST_F (EditorSettings, AChangedOptionIsStoredAndShownAtTheNextOpening)
     EXPECT_EQ (processor->getMidiChannel(), 5);
     EXPECT_FALSE (processor->getReceiveProgramChange());
 }
+
+TEST_F (EditorSettings, OpeningTheSettingsPageShowsWhatAnotherInstanceChanged)
+{
+    CorvaneAudioProcessor other;
+    other.setGlobalSetting ("MidiChannel", "5");
+
+    change ("btn_Settings", 0.0);
+
+    EXPECT_EQ (shownOnSettingsPage (control ("cmb_MidiChannel", "SETTINGS")), 5.0);
+    EXPECT_EQ (processor->getMidiChannel(), 5);
+}
+
+TEST_F (EditorSettings, AnOptionThatCannotBeSavedShowsTheErrorAndStaysInForce)
+{
+    // A folder where the settings file belongs: nothing can be renamed over it, not even by root.
+    const auto settingsFile = settingsFolder().getChildFile ("Corvane.globals");
+    ASSERT_TRUE (settingsFile.deleteFile());
+    ASSERT_TRUE (settingsFile.createDirectory());
+
+    change ("cmb_MidiChannel", 5.0);
+
+    auto& dialog = editor->getDialogWindow();
+    EXPECT_TRUE (dialog.isVisible());
+    EXPECT_TRUE (dialog.getDescription().contains ("ERROR!"));
+    EXPECT_TRUE (dialog.getDescription().contains ("There was an error trying to save the settings file."));
+    EXPECT_EQ (processor->getMidiChannel(), 5);
+    EXPECT_EQ (processor->getSetting ("MidiChannel", {}), juce::String ("5"));
+}

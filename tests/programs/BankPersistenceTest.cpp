@@ -41,13 +41,16 @@ TEST_F (BankPersistence, AnUnparsableFileEndsAsFactoryBank)
     EXPECT_EQ (backup->getChildElement (0)->getStringAttribute ("Name"), juce::String ("DEFAULT PROGRAM"));
 }
 
-TEST_F (BankPersistence, AForeignFileSurvivesAsTheBackup)
+TEST_F (BankPersistence, AForeignFileIsKeptAsideAndNeverBecomesTheBackup)
 {
     const juce::String foreign = "<?xml version=\"1.0\"?>\n<SomeoneElse><Program ID=\"0\" Name=\"Theirs\"/></SomeoneElse>\n";
     auto bank = openBank (foreign);
 
     EXPECT_EQ (bank->getNumPrograms(), 10);
-    EXPECT_EQ (backupFile().loadFileAsString(), foreign);
+    const auto kept = folder.findChildFiles (juce::File::findFiles, false, "Corvane.programs.unreadable-*");
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_EQ (kept.getFirst().loadFileAsString(), foreign);
+    EXPECT_NE (backupFile().loadFileAsString(), foreign);
 }
 
 TEST_F (BankPersistence, AFolderThatCannotBeWrittenLeavesAnEmptyBank)
@@ -157,10 +160,10 @@ TEST_F (BankPersistence, AFailedStoreReportsMinusOneAndKeepsTheList)
     EXPECT_EQ (bank->getNumPrograms(), 10);
 }
 
-TEST_F (BankPersistence, DeletingRemovesTheProgramFromTheFileOnly)
+TEST_F (BankPersistence, DeletingRemovesTheProgramFromTheFileAfterABackup)
 {
     auto bank = openBank();
-    const auto backupBefore = backupFile().loadFileAsString();
+    const auto bankBefore = bankFile().loadFileAsString();
     bank->loadProgram (5);
 
     EXPECT_TRUE (bank->deleteProgram (3));
@@ -168,7 +171,7 @@ TEST_F (BankPersistence, DeletingRemovesTheProgramFromTheFileOnly)
     EXPECT_EQ (bank->getNumPrograms(), 9);
     EXPECT_FALSE (namesIn (*bank).contains ("Jazz solo"));
     EXPECT_EQ (juce::parseXML (bankFile())->getChildByAttribute ("ID", "3"), nullptr);
-    EXPECT_EQ (backupFile().loadFileAsString(), backupBefore);
+    EXPECT_EQ (backupFile().loadFileAsString(), bankBefore);
     EXPECT_EQ (bank->getCurrentProgramIndex(), 5);
     EXPECT_EQ (bank->nextFreeProgramId(), 10);
 }
@@ -214,10 +217,10 @@ TEST_F (BankPersistence, DeletingTheOnlyProgramLeavesTheInitialisedDefault)
     EXPECT_EQ (program.values[7].value, 1.0f);
 }
 
-TEST_F (BankPersistence, RenamingRewritesOnlyTheNameAttribute)
+TEST_F (BankPersistence, RenamingRewritesOnlyTheNameAttributeAfterABackup)
 {
     auto bank = openBank();
-    const auto backupBefore = backupFile().loadFileAsString();
+    const auto bankBefore = bankFile().loadFileAsString();
 
     bank->setProgramAttribute (0, "Name", "Lead");
     bank->setProgramAttribute (10, "Name", "Nowhere");
@@ -227,7 +230,7 @@ TEST_F (BankPersistence, RenamingRewritesOnlyTheNameAttribute)
     EXPECT_EQ (elements.front()->getAttributeName (1), juce::String ("Name"));
     EXPECT_EQ (elements.front()->getStringAttribute ("Name"), juce::String ("Lead"));
     EXPECT_FALSE (bankFile().loadFileAsString().contains ("Nowhere"));
-    EXPECT_EQ (backupFile().loadFileAsString(), backupBefore);
+    EXPECT_EQ (backupFile().loadFileAsString(), bankBefore);
 }
 
 TEST_F (BankPersistence, RecallReadsTheProgramAsStoredNow)

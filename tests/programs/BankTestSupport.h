@@ -12,6 +12,31 @@ inline juce::File processorSettingsFolder()
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Brindlework/Corvane");
 }
 
+/** Starts the tests' other process (tests/support/BankWriterProcess.cpp) with these arguments. */
+inline bool startBankWriter (juce::ChildProcess& process, const juce::StringArray& arguments)
+{
+    juce::StringArray command { CORVANE_BANK_WRITER_PATH };
+    command.addArray (arguments);
+    return process.start (command, 0);
+}
+
+/** Waits for another process to create the file; false after a minute. */
+inline bool waitForFile (const juce::File& file)
+{
+    constexpr juce::uint32 timeoutMilliseconds = 60000;
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! file.exists())
+    {
+        if (juce::Time::getMillisecondCounter() - start > timeoutMilliseconds)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
 /** A bank file's text holding the given program elements. */
 inline juce::String bankText (const juce::String& programElements)
 {

@@ -41,6 +41,24 @@ protected:
         EXPECT_EQ (elements.size(), (size_t) expectedNames.size() + 10);
         EXPECT_EQ (ids.size(), elements.size());
     }
+
+    /** All begin together once every other process is up. */
+    void startTogether (const juce::StringArray& readyNames)
+    {
+        for (const auto& name : readyNames)
+            ASSERT_TRUE (waitForFile (folder.getChildFile ("ready-" + name))) << name;
+
+        ASSERT_TRUE (folder.getChildFile ("go").create());
+    }
+
+    static void expectAllFinishedWell (juce::OwnedArray<juce::ChildProcess>& writers)
+    {
+        for (auto* writer : writers)
+        {
+            ASSERT_TRUE (writer->waitForProcessToFinish (processTimeoutMilliseconds));
+            EXPECT_EQ (writer->getExitCode(), 0u);
+        }
+    }
 };
 
 TEST_F (ConcurrentStores, TwoInstancesOnTwoThreadsLoseNothing)
@@ -71,32 +89,15 @@ TEST_F (ConcurrentStores, TwoProcessesStoringAtOnceLoseNothing)
     juce::OwnedArray<juce::ChildProcess> writers;
 
     for (const auto& prefix : prefixes)
-    {
-        auto* writer = writers.add (new juce::ChildProcess());
-        ASSERT_TRUE (writer->start (juce::StringArray { CORVANE_BANK_WRITER_PATH, folderPath(), prefix,
-                                                        juce::String (storesPerWriter) }, 0));
-    }
+        ASSERT_TRUE (startBankWriter (*writers.add (new juce::ChildProcess()),
+                                      { folderPath(), prefix, juce::String (storesPerWriter) }));
 
-    // All three begin together once both writers are up.
-    const auto start = juce::Time::getMillisecondCounter();
-
-    for (const auto& prefix : prefixes)
-        while (! folder.getChildFile ("ready-" + prefix).exists())
-        {
-            ASSERT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) processTimeoutMilliseconds);
-            juce::Thread::sleep (5);
-        }
-
-    ASSERT_TRUE (folder.getChildFile ("go").create());
+    startTogether (prefixes);
 
     for (const auto& name : namesFor ("Here "))
         bank->writeProgram (name);
 
-    for (auto* writer : writers)
-    {
-        ASSERT_TRUE (writer->waitForProcessToFinish (processTimeoutMilliseconds));
-        EXPECT_EQ (writer->getExitCode(), 0u);
-    }
+    expectAllFinishedWell (writers);
 
     auto expected = namesFor ("Here ");
 
@@ -104,4 +105,28 @@ TEST_F (ConcurrentStores, TwoProcessesStoringAtOnceLoseNothing)
         expected.addArray (namesFor (prefix));
 
     expectBankHolds (expected);
+}
+
+TEST_F (ConcurrentStores, TwoProcessesChangingDifferentSettingsKeepEachOthersLastValues)
+{
+    constexpr int changesPerWriter = 100;
+    const juce::StringArray keys { "MidiChannel", "GlobalTuning" };
+    juce::OwnedArray<juce::ChildProcess> writers;
+
+    for (const auto& key : keys)
+        ASSERT_TRUE (startBankWriter (*writers.add (new juce::ChildProcess()),
+                                      { "settings", folderPath(), key, juce::String (changesPerWriter) }));
+
+    startTogether (keys);
+    expectAllFinishedWell (writers);
+
+    const auto stored = juce::parseXML (folder.getChildFile ("Corvane.globals"));
+    ASSERT_NE (stored, nullptr);
+
+    for (const auto& key : keys)
+    {
+        const auto* value = stored->getChildByAttribute ("name", key);
+        ASSERT_NE (value, nullptr) << key;
+        EXPECT_EQ (value->getStringAttribute ("val"), juce::String (changesPerWriter - 1)) << key;
+    }
 }

@@ -119,34 +119,60 @@ TEST_F (GlobalSettings, TheSettingsPageChangesTakeEffectAtOnce)
     }
 }
 
-TEST_F (GlobalSettings, ChangesWithinThreeSecondsAreWrittenOnce)
+TEST_F (GlobalSettings, EachChangeRewritesOnlyItsOwnKeyOfTheFileAsItIsNow)
 {
-    CorvaneAudioProcessor processor;
-    auto version = settingsFile().getFileIdentifier();
+    CorvaneAudioProcessor first;
+    CorvaneAudioProcessor second;   // started before the first one's change
 
-    processor.setGlobalSetting ("MidiChannel", "5");
-    processor.setGlobalSetting ("GlobalTuning", "12");
+    first.setGlobalSetting ("MidiChannel", "3");
+    second.setGlobalSetting ("GlobalTuning", "12");
 
-    // Every save replaces the file, so each write shows as a change of the file's identity.
-    int writes = 0;
-    const auto start = juce::Time::getMillisecondCounter();
-
-    while (juce::Time::getMillisecondCounter() - start < 4500)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        const auto now = settingsFile().getFileIdentifier();
-        writes += now != version ? 1 : 0;
-        version = now;
-
-        if (juce::Time::getMillisecondCounter() - start < 2500)
-        {
-            ASSERT_EQ (writes, 0) << "written before the save delay";
-        }
-    }
-
-    EXPECT_EQ (writes, 1);
     const auto stored = juce::parseXML (settingsFile());
     ASSERT_NE (stored, nullptr);
-    EXPECT_NE (stored->getChildByAttribute ("name", "MidiChannel"), nullptr);
-    EXPECT_NE (stored->getChildByAttribute ("name", "GlobalTuning"), nullptr);
+    ASSERT_NE (stored->getChildByAttribute ("name", "MidiChannel"), nullptr);
+    ASSERT_NE (stored->getChildByAttribute ("name", "GlobalTuning"), nullptr);
+    EXPECT_EQ (stored->getChildByAttribute ("name", "MidiChannel")->getStringAttribute ("val"), juce::String ("3"));
+    EXPECT_EQ (stored->getChildByAttribute ("name", "GlobalTuning")->getStringAttribute ("val"), juce::String ("12"));
+
+    // Another instance's option takes effect here when the file is read again.
+    EXPECT_EQ (second.getMidiChannel(), 17);
+    second.loadGlobalSettings();
+    EXPECT_EQ (second.getMidiChannel(), 3);
+    EXPECT_EQ (second.getGlobalTuning(), 441.0f);
+}
+
+TEST_F (GlobalSettings, TheFileIsWhatTheFrameworksPropertiesFileWrites)
+{
+    {
+        CorvaneAudioProcessor processor;
+        processor.setGlobalSetting ("MidiChannel", "3");
+        processor.setGlobalSetting ("GlobalTuning", "12");
+        processor.setGlobalSetting ("MidiChannel", "4");
+    }
+
+    juce::PropertiesFile::Options options;
+    options.ignoreCaseOfKeyNames = false;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const auto referenceFile = processorSettingsFolder().getChildFile ("reference.globals");
+    juce::PropertiesFile reference (referenceFile, options);
+    reference.setValue ("MidiChannel", "3");
+    reference.setValue ("GlobalTuning", "12");
+    reference.setValue ("MidiChannel", "4");
+    ASSERT_TRUE (reference.save());
+
+    EXPECT_EQ (settingsFile().loadFileAsString(), referenceFile.loadFileAsString());
+}
+
+TEST_F (GlobalSettings, AnUnreadableFileIsKeptAsideAndReplacedByTheDefaults)
+{
+    ASSERT_TRUE (processorSettingsFolder().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"MidiChannel\" val=\"3\"/>"));
+
+    CorvaneAudioProcessor processor;
+
+    expectDecoded (processor, defaults);
+    const auto kept = processorSettingsFolder().findChildFiles (juce::File::findFiles, false, "Corvane.globals.unreadable-*");
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_TRUE (kept.getFirst().loadFileAsString().contains ("MidiChannel"));
+    EXPECT_NE (juce::parseXML (settingsFile()), nullptr);
 }

@@ -1,0 +1,162 @@
+#include "programs/GlobalSettingsStore.h"
+
+#include "processor/WellFormedText.h"
+#include "programs/AtomicFileWriter.h"
+#include "programs/UnreadableFile.h"
+
+#include <cstring>
+
+namespace
+{
+    // The framework's properties-file format, which older versions wrote and other instances read.
+    const juce::String fileTag ("PROPERTIES");
+    const juce::String valueTag ("VALUE");
+    const juce::String nameAttribute ("name");
+    const juce::String valueAttribute ("val");
+
+    juce::String storedText (const juce::XmlElement& element)
+    {
+        if (auto* child = element.getFirstChildElement())
+            return child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+        return element.getStringAttribute (valueAttribute);
+    }
+
+    /** A value read from an attribute may hold text the framework's XML reader cannot take. */
+    std::unique_ptr<juce::XmlElement> parseValueAsXml (const juce::String& text)
+    {
+        const auto* utf8 = text.toRawUTF8();
+
+        if (! WellFormedText::isSafeXml (utf8, std::strlen (utf8)))
+            return nullptr;
+
+        return juce::parseXML (text);
+    }
+}
+
+GlobalSettingsStore::GlobalSettingsStore (const juce::File& settingsFile, const juce::File& lockedBankFile)
+    : file (settingsFile),
+      fileLock (lockedBankFile)
+{
+    // The bank never creates the folder; this is where it comes to exist.
+    file.getParentDirectory().createDirectory();
+
+    const juce::ScopedLock sl (lock);
+    const BankFileLock::ScopedHold hold (fileLock);
+
+    AtomicFileWriter::removeLeftovers (file);
+
+    if (! file.existsAsFile() || ! readFile (values))
+        writeUnsaved();
+}
+
+GlobalSettingsStore::~GlobalSettingsStore()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! unsavedKeys.isEmpty())
+    {
+        const BankFileLock::ScopedHold hold (fileLock);
+        writeUnsaved();
+    }
+}
+
+juce::String GlobalSettingsStore::getValue (const juce::String& key) const
+{
+    const juce::ScopedLock sl (lock);
+    return values[key];
+}
+
+void GlobalSettingsStore::reload()
+{
+    const juce::ScopedLock sl (lock);
+    juce::StringPairArray stored (false);
+
+    if (! readFile (stored))
+        return;
+
+    for (const auto& key : unsavedKeys)
+        stored.set (key, values[key]);
+
+    values = stored;
+}
+
+bool GlobalSettingsStore::setValue (const juce::String& key, const juce::String& text)
+{
+    const juce::ScopedLock sl (lock);
+    const BankFileLock::ScopedHold hold (fileLock);
+
+    values.set (key, text);
+    unsavedKeys.addIfNotAlreadyThere (key);
+    return writeUnsaved();
+}
+
+/** Read-modify-write under the file lock: the file's options as they are now, with this
+    instance's unwritten changes on top. An unreadable file is set aside first, and this
+    instance's copy is the best there is to write in its place. */
+bool GlobalSettingsStore::writeUnsaved()
+{
+    juce::StringPairArray stored (false);
+
+    if (file.existsAsFile() && ! readFile (stored))
+    {
+        if (UnreadableFile::keepAside (file) == juce::File())
+            return false;
+
+        stored = values;
+    }
+
+    for (const auto& key : unsavedKeys)
+        stored.set (key, values[key]);
+
+    if (! writeFile (stored))
+        return false;
+
+    unsavedKeys.clearQuick();
+    return true;
+}
+
+bool GlobalSettingsStore::readFile (juce::StringPairArray& stored) const
+{
+    juce::MemoryBlock content;
+
+    if (! file.loadFileAsData (content) || ! WellFormedText::isSafeXml (content.getData(), content.getSize()))
+        return false;
+
+    const auto root = juce::parseXML (juce::String::createStringFromData (content.getData(), (int) content.getSize()));
+
+    if (root == nullptr || ! root->hasTagName (fileTag))
+        return false;
+
+    for (auto* element : root->getChildWithTagNameIterator (valueTag))
+    {
+        const auto key = element->getStringAttribute (nameAttribute);
+
+        if (key.isNotEmpty())
+            stored.set (key, storedText (*element));
+    }
+
+    return true;
+}
+
+bool GlobalSettingsStore::writeFile (const juce::StringPairArray& stored) const
+{
+    juce::XmlElement root (fileTag);
+
+    for (int i = 0; i < stored.size(); ++i)
+    {
+        auto* element = root.createNewChildElement (valueTag);
+        element->setAttribute (nameAttribute, stored.getAllKeys()[i]);
+
+        const auto& text = stored.getAllValues()[i];
+
+        // The framework stores a value that is itself XML as a child element; kept so that
+        // every version reads the file the same way.
+        if (auto child = parseValueAsXml (text))
+            element->addChildElement (child.release());
+        else
+            element->setAttribute (valueAttribute, text);
+    }
+
+    return AtomicFileWriter::replaceWithText (file, root.toString());
+}
