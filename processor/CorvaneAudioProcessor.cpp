@@ -87,14 +87,15 @@ namespace
 // The instrument never reads its input. An LV2 host that cannot resolve the plug-in's class (the
 // LV2 core data is often not installed) tells an instrument by its ports alone and takes any audio
 // input for an effect's, and the LV2 wrapper writes a port for every input channel, enabled or not:
-// so the LV2 build has no input bus. The other formats keep the stereo input their hosts' saved
-// sessions were made with.
+// so the LV2 build has no input bus. Nor has the VST3 build: the framework's VST3 wrapper copies the
+// channel map of every input bus, enabled or not, on every block, which allocates on the audio
+// thread. The VST2 build keeps the stereo input its hosts' saved sessions were made with.
 juce::AudioProcessor::BusesProperties CorvaneAudioProcessor::busesFor (WrapperType wrapper)
 {
     const auto stereo = juce::AudioChannelSet::stereo();
     const auto outputOnly = BusesProperties().withOutput ("Output", stereo, true);
 
-    if (wrapper == wrapperType_LV2)
+    if (wrapper == wrapperType_LV2 || wrapper == wrapperType_VST3)
         return outputOnly;
 
     return outputOnly.withInput ("Input", stereo, true);

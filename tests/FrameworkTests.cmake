@@ -14,8 +14,10 @@ if(TARGET editor_tests)
     target_compile_definitions(editor_tests PRIVATE CORVANE_RESOURCE_FOLDER="${PROJECT_SOURCE_DIR}/resources")
 endif()
 
-# The real-time tests count allocations around the audio callback.
+# The real-time tests count allocations, contended locks, file calls and waits around the audio
+# callback.
 corvane_count_allocations(processor_tests)
+corvane_watch_audio_thread(processor_tests)
 
 # The host side loads the BUILT plug-in binaries through the framework's own hosting classes,
 # as a real host does.
@@ -25,6 +27,7 @@ corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp)
 if(TARGET host_tests)
     target_link_libraries(host_tests PRIVATE corvane_plugin_host)
     add_dependencies(host_tests Corvane_VST3 Corvane_VST Corvane_LV2)
+    corvane_watch_audio_thread(host_tests)
     target_compile_definitions(host_tests PRIVATE
         CORVANE_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         CORVANE_VST2_PATH="$<TARGET_FILE:Corvane_VST>"

@@ -1,9 +1,14 @@
 #include "support/AudioThreadWatchdog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <csignal>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -11,6 +16,7 @@
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
+#include <unwind.h>
 
 // The C library's own allocator, under the names it exports for exactly this purpose.
 extern "C"
@@ -28,10 +34,93 @@ namespace
 
     std::atomic<std::size_t> allocations { 0 }, contendedLocks { 0 }, fileCalls { 0 }, blockingWaits { 0 };
 
+    // CORVANE_WATCHDOG_TRAP=1 stops a program running under a debugger at the first counted call,
+    // to see where it comes from.
+    const bool trapOnCount = [] { const auto* value = std::getenv ("CORVANE_WATCHDOG_TRAP"); return value != nullptr && *value == '1'; }();
+
+    /** The address ranges of the code whose calls count; none means every call counts. */
+    struct CodeRange { std::uintptr_t start, end; };
+    constexpr int maximumRanges = 32;
+    CodeRange ranges[maximumRanges];
+    std::atomic<int> numRanges { 0 };
+    thread_local bool walkingTheStack = false;
+
+    struct StackSearch
+    {
+        bool found = false;
+        int frames = 0;
+        std::uintptr_t addresses[24] {};
+    };
+
+    /** The first calls counted, kept for describeFirstCalls. */
+    struct RecordedCall
+    {
+        const char* kind;
+        int frames;
+        std::uintptr_t addresses[24];
+    };
+
+    constexpr int maximumRecordedCalls = 4;
+    RecordedCall recordedCalls[maximumRecordedCalls];
+    std::atomic<int> numRecordedCalls { 0 };
+
+    bool isInRanges (std::uintptr_t address) noexcept
+    {
+        for (int i = 0, n = numRanges.load (std::memory_order_relaxed); i < n; ++i)
+            if (address >= ranges[i].start && address < ranges[i].end)
+                return true;
+
+        return false;
+    }
+
+    _Unwind_Reason_Code visitFrame (_Unwind_Context* context, void* argument)
+    {
+        auto& search = *static_cast<StackSearch*> (argument);
+        const auto address = (std::uintptr_t) _Unwind_GetIP (context);
+
+        if (search.frames < 24)
+            search.addresses[search.frames] = address;
+
+        if (isInRanges (address))
+            search.found = true;
+
+        return ++search.frames < 128 ? _URC_NO_REASON : _URC_END_OF_STACK;
+    }
+
+    /** Whether the call being counted comes, at any depth, from the watched code; the first few
+        are recorded. */
+    bool comesFromWatchedCode (const char* kind) noexcept
+    {
+        walkingTheStack = true;
+        StackSearch search;
+        _Unwind_Backtrace (&visitFrame, &search);
+        walkingTheStack = false;
+
+        const auto counts = search.found || numRanges.load (std::memory_order_relaxed) == 0;
+        const auto slot = counts ? numRecordedCalls.fetch_add (1) : maximumRecordedCalls;
+
+        if (slot < maximumRecordedCalls)
+        {
+            recordedCalls[slot].kind = kind;
+            recordedCalls[slot].frames = std::min (search.frames, 24);
+            std::copy (search.addresses, search.addresses + 24, recordedCalls[slot].addresses);
+        }
+
+        return counts;
+    }
+
     inline void count (std::atomic<std::size_t>& counter) noexcept
     {
-        if (armedDepth > 0)
+        const char* kind = &counter == &allocations ? "allocation" : &counter == &contendedLocks ? "contended lock"
+                         : &counter == &fileCalls ? "file call" : "blocking wait";
+
+        if (armedDepth > 0 && ! walkingTheStack && comesFromWatchedCode (kind))
+        {
             counter.fetch_add (1, std::memory_order_relaxed);
+
+            if (trapOnCount)
+                raise (SIGTRAP);
+        }
     }
 
     /** The next definition of a C library function, looked up once, before main. */
@@ -48,7 +137,10 @@ namespace
     using ReadFunction = ssize_t (*) (int, void*, size_t);
     using CondWaitFunction = int (*) (pthread_cond_t*, pthread_mutex_t*);
     using CondTimedWaitFunction = int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*);
+    using CondClockWaitFunction = int (*) (pthread_cond_t*, pthread_mutex_t*, clockid_t, const struct timespec*);
     using SemWaitFunction = int (*) (sem_t*);
+    using SemTimedWaitFunction = int (*) (sem_t*, const struct timespec*);
+    using ClockNanosleepFunction = int (*) (clockid_t, int, const struct timespec*, struct timespec*);
     using NanosleepFunction = int (*) (const struct timespec*, struct timespec*);
     using UsleepFunction = int (*) (useconds_t);
 
@@ -64,7 +156,10 @@ namespace
         ReadFunction read = next<ReadFunction> ("read");
         CondWaitFunction condWait = next<CondWaitFunction> ("pthread_cond_wait");
         CondTimedWaitFunction condTimedWait = next<CondTimedWaitFunction> ("pthread_cond_timedwait");
+        CondClockWaitFunction condClockWait = next<CondClockWaitFunction> ("pthread_cond_clockwait");
         SemWaitFunction semWait = next<SemWaitFunction> ("sem_wait");
+        SemTimedWaitFunction semTimedWait = next<SemTimedWaitFunction> ("sem_timedwait");
+        ClockNanosleepFunction clockNanosleep = next<ClockNanosleepFunction> ("clock_nanosleep");
         NanosleepFunction nanosleep = next<NanosleepFunction> ("nanosleep");
         UsleepFunction usleep = next<UsleepFunction> ("usleep");
     };
@@ -95,6 +190,57 @@ namespace AudioThreadWatchdog
     }
 
     bool isAvailable() noexcept { return true; }
+
+    std::string describeFirstCalls()
+    {
+        std::string text;
+
+        for (int i = 0; i < std::min (numRecordedCalls.load(), maximumRecordedCalls); ++i)
+        {
+            text += std::string (recordedCalls[i].kind) + ":\n";
+
+            for (int frame = 0; frame < recordedCalls[i].frames; ++frame)
+            {
+                // A name where the library exports one, otherwise the library and the offset for
+                // addr2line.
+                Dl_info info {};
+                const auto address = recordedCalls[i].addresses[frame];
+                char where[64] = "?";
+
+                if (dladdr ((void*) address, &info) != 0 && info.dli_fname != nullptr)
+                    std::snprintf (where, sizeof (where), "+0x%lx", (unsigned long) (address - (std::uintptr_t) info.dli_fbase));
+
+                text += "    " + std::string (info.dli_sname != nullptr ? info.dli_sname : "")
+                      + " " + (info.dli_fname != nullptr ? info.dli_fname : "") + where + "\n";
+            }
+        }
+
+        return text;
+    }
+
+    void countOnlyCallsFrom (const char* pathPart)
+    {
+        // /proc/self/maps: "start-end perms offset dev inode path"; executable mappings only.
+        std::FILE* maps = std::fopen ("/proc/self/maps", "r");
+        char line[4096];
+        int n = numRanges.load();
+
+        while (maps != nullptr && n < maximumRanges && std::fgets (line, sizeof (line), maps) != nullptr)
+        {
+            unsigned long start = 0, end = 0;
+            char permissions[8] = {};
+
+            if (std::strstr (line, pathPart) != nullptr
+                && std::sscanf (line, "%lx-%lx %7s", &start, &end, permissions) == 3
+                && permissions[2] == 'x')
+                ranges[n++] = { (std::uintptr_t) start, (std::uintptr_t) end };
+        }
+
+        if (maps != nullptr)
+            std::fclose (maps);
+
+        numRanges.store (n);
+    }
 }
 
 extern "C"
@@ -175,7 +321,25 @@ extern "C"
         return real().condTimedWait (condition, mutex, until);
     }
 
+    int pthread_cond_clockwait (pthread_cond_t* condition, pthread_mutex_t* mutex, clockid_t clock, const struct timespec* until)
+    {
+        count (blockingWaits);
+        return real().condClockWait (condition, mutex, clock, until);
+    }
+
     int sem_wait (sem_t* semaphore)                     { count (blockingWaits); return real().semWait (semaphore); }
+
+    int sem_timedwait (sem_t* semaphore, const struct timespec* until)
+    {
+        count (blockingWaits);
+        return real().semTimedWait (semaphore, until);
+    }
+
+    int clock_nanosleep (clockid_t clock, int flags, const struct timespec* duration, struct timespec* remaining)
+    {
+        count (blockingWaits);
+        return real().clockNanosleep (clock, flags, duration, remaining);
+    }
 
     int nanosleep (const struct timespec* duration, struct timespec* remaining)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 /** Counts what a real-time thread must never do, on the threads that have armed it: allocate or
     free memory (malloc and everything built on it, operator new included), wait on a mutex that
@@ -34,8 +35,17 @@ namespace AudioThreadWatchdog
         Scope& operator= (const Scope&) = delete;
     };
 
+    /** From now on, counts only calls made from code mapped from a file whose path contains
+        `pathPart` (a loaded plug-in), wherever the call itself lands: a host's own work in the
+        same callback is not the plug-in's. Call while no thread is armed. */
+    void countOnlyCallsFrom (const char* pathPart);
+
     /** Everything counted so far on any armed thread. */
     Counts counts() noexcept;
+
+    /** Where the first few counted calls came from, one call stack each (symbol names where the
+        dynamic linker knows them), for the message of a failing test. */
+    std::string describeFirstCalls();
 
     /** Whether this build counts at all (not under a sanitizer). */
     bool isAvailable() noexcept;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <random>
+#include <vector>
+
+/** Blocks of MIDI carrying every kind of event the instrument acts on or passes over: notes and
+    legato, wheel, channel and key pressure, the pedal, the expression and vibrato controllers,
+    every hard-wired controller, controllers it ignores, program changes (some past the bank's
+    end), long SysEx and bursts of controllers; built in advance, so building them is not counted. */
+inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSize, unsigned seed, bool withSysEx = true)
+{
+    std::mt19937 random (seed);
+    const auto below = [&random] (int limit) { return (int) (random() % (unsigned) limit); };
+
+    // Vibrato, expression, the pedal, all-notes-off and friends, bank select, and the controllers
+    // wired to parameters.
+    const std::vector<int> controllers { 1, 11, 64, 120, 123, 0, 32, 7, 12, 13, 14, 20, 21, 22, 23, 24, 25, 91, 93 };
+
+    std::vector<juce::uint8> longSysEx (300, 0x11);
+    std::vector<juce::MidiBuffer> blocks ((size_t) numBlocks);
+    int note = 60;
+
+    for (auto& block : blocks)
+    {
+        const auto position = below (blockSize);
+
+        switch (below (11))
+        {
+            case 0:  block.addEvent (juce::MidiMessage::noteOff (1, note), position);
+                     note = 48 + below (30);
+                     block.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + below (127))), position); break;
+            case 1:  block.addEvent (juce::MidiMessage::noteOn (1, 48 + below (30), (juce::uint8) 90), position); break;
+            case 2:  block.addEvent (juce::MidiMessage::pitchWheel (1, below (16384)), position); break;
+            case 3:  block.addEvent (juce::MidiMessage::channelPressureChange (1, below (128)), position); break;
+            case 4:  block.addEvent (juce::MidiMessage::aftertouchChange (1, note, below (128)), position); break;
+            case 5:
+            case 6:  block.addEvent (juce::MidiMessage::controllerEvent (1, controllers[(size_t) below ((int) controllers.size())], below (128)), position); break;
+            case 7:  block.addEvent (juce::MidiMessage::programChange (1, below (12)), position); break;
+            case 8:  if (withSysEx) block.addEvent (juce::MidiMessage::createSysExMessage (longSysEx.data(), (int) longSysEx.size()), position); break;
+            case 9:  for (int i = 0; i < 40; ++i)   // a burst, as a controller sweep gives
+                         block.addEvent (juce::MidiMessage::controllerEvent (1, 11, below (128)), below (blockSize));
+                     break;
+            default: break;
+        }
+    }
+
+    return blocks;
+}
+
