@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/PluginBinaries.h"
-#include "support/AudioThreadWatchdog.h"
+#include "support/WatchdogExpectations.h"
 #include "support/EditorWindow.h"
 #include "support/EveryKindOfMidi.h"
 
@@ -118,12 +118,7 @@ TEST_P (HostAudioThreadRules, NothingInsideProcessAllocatesLocksReadsOrWaits)
     audio.join();
     automation.join();
 
-    const auto after = AudioThreadWatchdog::counts();
-    SCOPED_TRACE (AudioThreadWatchdog::describeFirstCalls());
-    EXPECT_EQ (after.allocations - before.allocations, 0u);
-    EXPECT_EQ (after.contendedLocks - before.contendedLocks, 0u);
-    EXPECT_EQ (after.fileCalls - before.fileCalls, 0u);
-    EXPECT_EQ (after.blockingWaits - before.blockingWaits, 0u);
+    expectNothingCountedSince (before);
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostAudioThreadRules, testing::Values (Format::vst3, Format::vst2),

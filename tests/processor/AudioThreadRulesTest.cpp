@@ -2,7 +2,7 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "programs/BankFileLock.h"
-#include "support/AudioThreadWatchdog.h"
+#include "support/WatchdogExpectations.h"
 #include "support/EveryKindOfMidi.h"
 
 #include <atomic>
@@ -104,16 +104,6 @@ namespace
     {
         return ! isDiscrete (parameterTable[(size_t) index]);
     }
-
-    void expectNothingCounted (const AudioThreadWatchdog::Counts& before)
-    {
-        const auto after = AudioThreadWatchdog::counts();
-        SCOPED_TRACE (AudioThreadWatchdog::describeFirstCalls());
-        EXPECT_EQ (after.allocations - before.allocations, 0u);
-        EXPECT_EQ (after.contendedLocks - before.contendedLocks, 0u);
-        EXPECT_EQ (after.fileCalls - before.fileCalls, 0u);
-        EXPECT_EQ (after.blockingWaits - before.blockingWaits, 0u);
-    }
 }
 
 TEST (AudioThreadRules, TheWatchdogSeesEachKindOfFault)
@@ -205,7 +195,7 @@ TEST (AudioThreadRules, EveryKindOfMidiWithEditorAutomationAndProgramStoresCosts
     programStores.join();
     editor.reset();
 
-    expectNothingCounted (before);
+    expectNothingCountedSince (before);
 }
 
 TEST (AudioThreadRules, NoBlockIsDroppedWhileOtherThreadsMoveEveryValueAndOpenTheEditor)
@@ -295,7 +285,7 @@ TEST (AudioThreadRules, AProgramChangeIsServedWhileTheBankFileIsLockedAndTheEdit
         processor.processBlock (buffer, change);
     });
     audio.join();
-    expectNothingCounted (before);
+    expectNothingCountedSince (before);
 
     // The values are in force from that block on, while the store still waits.
     std::array<float, numParameters> inForce {};

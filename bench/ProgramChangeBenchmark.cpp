@@ -1,0 +1,150 @@
+#include "processor/CorvaneAudioProcessor.h"
+#include "programs/BankFileLock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+/* What a MIDI program change costs the audio thread: 1000 program changes, each sent while a
+   note sounds, and every block from the one that carries it to the one where the new program is
+   in force is timed (the switch fades the note out first). Side by side, the same number of
+   plain blocks of the same held note, taken in the same groups. Run once uncontended, and once
+   while another holder keeps the bank file's lock and a store waits for it. The audio thread's
+   own CPU time per block: waiting for a lock or a file would show as wall-clock time instead, so
+   the wall-clock worst case is printed too. */
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr int numChanges = 1000;
+    using Clock = std::chrono::steady_clock;
+
+    struct Timing
+    {
+        double meanMicroseconds = 0.0, worstMicroseconds = 0.0;
+    };
+
+    Timing summarise (const std::vector<double>& microseconds)
+    {
+        Timing t;
+        for (auto value : microseconds)
+        {
+            t.meanMicroseconds += value / (double) microseconds.size();
+            t.worstMicroseconds = std::max (t.worstMicroseconds, value);
+        }
+        return t;
+    }
+
+    double threadMicroseconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec * 1.0e6 + (double) now.tv_nsec * 1.0e-3;
+    }
+
+    double worstWallClockMicroseconds = 0.0;
+
+    double timeBlock (CorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        const auto wallStart = Clock::now();
+        const auto start = threadMicroseconds();
+        processor.processBlock (buffer, midi);
+        const auto cpu = threadMicroseconds() - start;
+        worstWallClockMicroseconds = std::max (worstWallClockMicroseconds,
+                                               std::chrono::duration<double, std::micro> (Clock::now() - wallStart).count());
+        return cpu;
+    }
+
+    /** The slowest of the next `count` blocks. */
+    double slowestOf (int count, CorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& first)
+    {
+        juce::MidiBuffer none;
+        auto slowest = timeBlock (processor, buffer, first);
+
+        for (int b = 1; b < count; ++b)
+            slowest = std::max (slowest, timeBlock (processor, buffer, none));
+
+        return slowest;
+    }
+
+    /** Per program change: the slowest block from the change until its values are in force. */
+    std::pair<Timing, Timing> measure (CorvaneAudioProcessor& processor)
+    {
+        constexpr int blocksPerGroup = 9;   // the change, its 5 ms fade-out, the switch, the fade-in
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer none, note, change;
+        note.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        std::vector<double> changeBlocks, plainBlocks;
+        const auto numPrograms = processor.getNumPrograms();
+
+        for (int i = 0; i < numChanges; ++i)
+        {
+            processor.processBlock (buffer, note);
+            plainBlocks.push_back (slowestOf (blocksPerGroup, processor, buffer, none));
+
+            change.clear();
+            change.addEvent (juce::MidiMessage::programChange (1, i % numPrograms), blockSize / 2);
+            changeBlocks.push_back (slowestOf (blocksPerGroup, processor, buffer, change));
+        }
+
+        return { summarise (changeBlocks), summarise (plainBlocks) };
+    }
+
+    void report (const char* title, const std::pair<Timing, Timing>& result)
+    {
+        const auto& [change, plain] = result;
+        std::printf ("%s\n", title);
+        std::printf ("  slowest block of a program change   mean %7.2f us   worst %7.2f us   (target: worst < 20 us)\n",
+                     change.meanMicroseconds, change.worstMicroseconds);
+        std::printf ("  slowest of as many plain blocks     mean %7.2f us   worst %7.2f us\n",
+                     plain.meanMicroseconds, plain.worstMicroseconds);
+        std::printf ("  ratio of the means                  %7.2f\n", change.meanMicroseconds / plain.meanMicroseconds);
+        std::printf ("  worst wall-clock block (any)        %7.2f us\n\n", worstWallClockMicroseconds);
+        worstWallClockMicroseconds = 0.0;
+    }
+}
+
+int main()
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    CorvaneAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    std::printf ("MIDI program changes at %.0f Hz in %d-sample blocks, %d changes:\n\n", sampleRate, blockSize, numChanges);
+    report ("Uncontended:", measure (processor));
+
+    // Another holder of the bank file's lock, and a store from the editor waiting behind it.
+    BankFileLock otherHolder (ProgramBank::bankFileFor (processor.getSettingsFolder(), "Corvane"));
+    std::atomic<bool> holding { false }, release { false };
+
+    std::thread holder ([&]
+    {
+        const BankFileLock::ScopedHold hold (otherHolder);
+        holding = true;
+        while (! release.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    });
+
+    while (! holding.load())
+        std::this_thread::yield();
+
+    std::thread store ([&] { processor.getProgramBank().writeProgram ("Benchmark store"); });
+    report ("While the bank file is locked and a store waits:", measure (processor));
+
+    release = true;
+    holder.join();
+    store.join();
+
+    // The store above added a program to the user's bank; take it out again.
+    auto& bank = processor.getProgramBank();
+    for (int position = bank.getNumPrograms(); --position >= 0;)
+        if (bank.getProgramName (position) == "Benchmark store")
+            bank.deleteProgram (position);
+
+    return 0;
+}
