@@ -1,5 +1,5 @@
 #include "processor/CorvaneAudioProcessor.h"
-#include "programs/BankFileLock.h"
+#include "tests/support/BankLockedElsewhere.h"
 
 #include <algorithm>
 #include <atomic>
@@ -118,27 +118,12 @@ int main()
     std::printf ("MIDI program changes at %.0f Hz in %d-sample blocks, %d changes:\n\n", sampleRate, blockSize, numChanges);
     report ("Uncontended:", measure (processor));
 
-    // Another holder of the bank file's lock, and a store from the editor waiting behind it.
-    BankFileLock otherHolder (ProgramBank::bankFileFor (processor.getSettingsFolder(), "Corvane"));
-    std::atomic<bool> holding { false }, release { false };
-
-    std::thread holder ([&]
     {
-        const BankFileLock::ScopedHold hold (otherHolder);
-        holding = true;
-        while (! release.load())
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    });
-
-    while (! holding.load())
-        std::this_thread::yield();
-
-    std::thread store ([&] { processor.getProgramBank().writeProgram ("Benchmark store"); });
-    report ("While the bank file is locked and a store waits:", measure (processor));
-
-    release = true;
-    holder.join();
-    store.join();
+        const BankLockedElsewhere locked (processor.getProgramBank(),
+                                          ProgramBank::bankFileFor (processor.getSettingsFolder(), "Corvane"),
+                                          "Benchmark store");
+        report ("While the bank file is locked and a store waits:", measure (processor));
+    }
 
     // The store above added a program to the user's bank; take it out again.
     auto& bank = processor.getProgramBank();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CorvaneAudioProcessor.h"
-#include "programs/BankFileLock.h"
+#include "support/BankLockedElsewhere.h"
 #include "support/WatchdogExpectations.h"
 #include "support/EveryKindOfMidi.h"
 
@@ -256,23 +256,9 @@ TEST (AudioThreadRules, AProgramChangeIsServedWhileTheBankFileIsLockedAndTheEdit
     juce::MidiBuffer none;
     processor.processBlock (buffer, none);
 
-    // Another holder of the bank file's lock keeps it for a while, and a store waits for it.
-    BankFileLock otherHolder (ProgramBank::bankFileFor (processor.getSettingsFolder(), "Corvane"));
-    std::atomic<bool> holding { false }, release { false };
-
-    std::thread holder ([&]
-    {
-        const BankFileLock::ScopedHold hold (otherHolder);
-        holding = true;
-        while (! release.load())
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    });
-
-    while (! holding.load())
-        std::this_thread::yield();
-
-    std::thread store ([&] { processor.getProgramBank().writeProgram ("Waiting store"); });
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    auto locked = std::make_unique<BankLockedElsewhere> (processor.getProgramBank(),
+                                                         ProgramBank::bankFileFor (processor.getSettingsFolder(), "Corvane"),
+                                                         "Waiting store");
 
     const auto program = 4;
     juce::MidiBuffer change;
@@ -292,9 +278,7 @@ TEST (AudioThreadRules, AProgramChangeIsServedWhileTheBankFileIsLockedAndTheEdit
     for (int i = 0; i < numParameters; ++i)
         inForce[(size_t) i] = processor.getParameters()[i]->getValue();
 
-    release = true;
-    holder.join();
-    store.join();
+    locked.reset();
 
     CorvaneAudioProcessor viaHost;
     viaHost.setCurrentProgram (program);
