@@ -814,8 +814,10 @@ int CorvaneAudioProcessor::getNumPrograms()
 
 int CorvaneAudioProcessor::getCurrentProgram()
 {
-    syncCurrentProgram();
-    return programBank->getCurrentProgramIndex();
+    // Lock-free, as hosts may ask from any thread: a MIDI program change the message thread has
+    // not yet passed to the bank is already the current program.
+    const auto switchedByMidi = programSwitchedByMidi.load();
+    return switchedByMidi >= 0 ? switchedByMidi : programBank->getCurrentProgramIndex();
 }
 
 void CorvaneAudioProcessor::setCurrentProgram (int index)
@@ -833,6 +835,7 @@ void CorvaneAudioProcessor::setCurrentProgram (int index)
     // thread then holds the new values back, fades out, silences the old program's tail and
     // applies them together.
     hostProgramSwitch = true;
+    programSwitchedByMidi = -1;     // this choice is newer than any MIDI switch not yet passed on
     programBank->loadProgram (index);
 
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
@@ -872,6 +875,7 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (state == nullptr)
         return;
 
+    programSwitchedByMidi = -1;
     programBank->restoreStateXml (state->toString());
     sendActionMessage (programChangedMessage);
 }

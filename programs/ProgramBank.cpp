@@ -111,8 +111,7 @@ ProgramBank::ProgramBank (const juce::String& settingsFolder,
 //==============================================================================
 int ProgramBank::getNumPrograms() const
 {
-    const juce::ScopedLock sl (bankLock);
-    return programs.size();
+    return programCount.load();
 }
 
 Program ProgramBank::getProgram (int position) const
@@ -134,8 +133,7 @@ juce::String ProgramBank::getProgramName (int position) const
 
 int ProgramBank::getCurrentProgramIndex() const
 {
-    const juce::ScopedLock sl (bankLock);
-    return currentIndex;
+    return currentIndex.load();
 }
 
 int ProgramBank::nextFreeProgramId() const
@@ -188,15 +186,16 @@ juce::String ProgramBank::createStateXml() const
 
     juce::XmlElement root (bankName);
     auto* program = root.createNewChildElement (programTag);
+    const auto current = currentIndex.load();
     const auto name = programs.isEmpty() ? notLoadedName
-                    : juce::isPositiveAndBelow (currentIndex, programs.size()) ? programs.getReference (currentIndex).name
-                                                                              : juce::String();
+                    : juce::isPositiveAndBelow (current, programs.size()) ? programs.getReference (current).name
+                                                                         : juce::String();
     program->setAttribute (idAttribute, 0);
     program->setAttribute (nameAttribute, name);
     program->setAttribute (descriptionAttribute, juce::String());
     program->setAttribute (favoriteAttribute, 0);
     program->setAttribute (programChangeAttribute, noProgramChange);
-    program->setAttribute (programIndexAttribute, currentIndex);
+    program->setAttribute (programIndexAttribute, current);
 
     for (auto* parameter : parameters)
     {
@@ -325,7 +324,7 @@ int ProgramBank::writeProgram (const juce::String& name)
         if (programs.getReference (position).id == storedId && programs.getReference (position).name == name)
             return position;
 
-    return currentIndex;
+    return currentIndex.load();
 }
 
 bool ProgramBank::deleteProgram (int position)
@@ -407,11 +406,15 @@ void ProgramBank::setCurrentProgramIndex (int position)
 //==============================================================================
 bool ProgramBank::readBankFile()
 {
+    // The count others read without the lock changes once, when the list is whole again.
     programs.clearQuick();
     const auto root = parseOwnBankFile();
 
     if (root == nullptr)
+    {
+        programCount = 0;
         return false;
+    }
 
     for (auto* child : root->getChildIterator())
         if (child->getTagName() == programTag)
@@ -419,6 +422,7 @@ bool ProgramBank::readBankFile()
 
     std::stable_sort (programs.begin(), programs.end(),
                       [] (const Program& a, const Program& b) { return a.id < b.id; });
+    programCount = programs.size();
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
 #include "programs/BankFileLock.h"
 #include "programs/Program.h"
 
@@ -98,7 +100,11 @@ private:
     juce::String recoveryNotice;
     juce::Array<juce::AudioProcessorParameter*> parameters;
     juce::Array<Program> programs;
-    int currentIndex = -1;
+
+    // Read without the bank's lock (a host may ask for them from any thread, its audio thread
+    // included, while a store holds the lock), written under it.
+    std::atomic<int> currentIndex { -1 };
+    std::atomic<int> programCount { 0 };
 
     juce::CriticalSection bankLock;
     BankFileLock fileLock;

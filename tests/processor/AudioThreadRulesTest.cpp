@@ -179,7 +179,7 @@ TEST (AudioThreadRules, EveryKindOfMidiWithEditorAutomationAndProgramStoresCosts
         pumpMessagesUntilDone (audio, [&] (int round)
         {
             if (round % 10 == 0)
-                processor.setCurrentProgram (round / 10 % processor.getNumPrograms());
+                processor.setCurrentProgram (round / 10 % juce::jmax (1, processor.getNumPrograms()));
 
             if (round % 25 == 0)
             {
