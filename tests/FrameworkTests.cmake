@@ -68,6 +68,16 @@ if(UNIX AND NOT APPLE)
             target_link_libraries(${program} PRIVATE X11::X11)
         endif()
     endforeach()
+
+    # The host side also moves and presses the display's pointer, as a person at the screen
+    # does, through the X server's test extension.
+    if(TARGET host_tests)
+        if(NOT TARGET X11::Xtst)
+            message(FATAL_ERROR "The X test extension (libxtst-dev) is missing: run tools/install-dependencies.sh")
+        endif()
+        target_sources(host_tests PRIVATE support/VirtualPointer.cpp)
+        target_link_libraries(host_tests PRIVATE X11::Xtst)
+    endif()
 endif()
 
 # The programs that test the code alone, without the built plug-in binaries: what a sanitizer

@@ -7,7 +7,7 @@ packages=(
     juce-modules-source fst-dev
     googletest libgtest-dev libbenchmark-dev libstk-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
-    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxtst-dev
     libgtk-3-dev
     xvfb xauth fonts-dejavu-core
 )

@@ -4,48 +4,20 @@
 
 using juce::MidiMessage;
 using namespace RenderSupport;
+using BlockRender::noteAt;
+using BlockRender::phraseAcrossBlockBoundaries;
 
 namespace
 {
     constexpr double rate = 44100.0;
 
     int samplesFor (double seconds)    { return (int) (seconds * rate); }
-
-    /** Notes, a legato pair, wheel and controller moves, none on a block boundary. */
-    std::vector<TimedEvent> phrase()
-    {
-        return {
-            { 1001,  MidiMessage::noteOn (1, 60, (juce::uint8) 90) },
-            { 7777,  MidiMessage::controllerEvent (1, 11, 100) },
-            { 11111, MidiMessage::pitchWheel (1, 10000) },
-            { 15003, MidiMessage::noteOn (1, 64, (juce::uint8) 100) },
-            { 15501, MidiMessage::noteOff (1, 60) },
-            { 19000, MidiMessage::pitchWheel (1, 8192) },
-            { 23457, MidiMessage::controllerEvent (1, 1, 80) },
-            { 30001, MidiMessage::noteOff (1, 64) },
-            { 33333, MidiMessage::noteOn (1, 55, (juce::uint8) 70) },
-            { 40009, MidiMessage::controllerEvent (1, 7, 90) },
-            { 41234, MidiMessage::channelPressureChange (1, 100) },
-            { 47777, MidiMessage::noteOff (1, 55) },
-            { 50001, MidiMessage::noteOn (1, 67, (juce::uint8) 120) },
-            { 52345, MidiMessage::noteOn (1, 72, (juce::uint8) 127) },
-            { 52400, MidiMessage::noteOff (1, 67) },
-            { 60007, MidiMessage::noteOff (1, 72) },
-        };
-    }
-
-    /** A note-on at `position` of a silent processor: the render's first sound. */
-    std::vector<TimedEvent> noteAt (int position, int lengthInSamples)
-    {
-        return { { position, MidiMessage::noteOn (1, 62, (juce::uint8) 100) },
-                 { position + lengthInSamples, MidiMessage::noteOff (1, 62) } };
-    }
 }
 
 TEST (MusicalInvariants, TheSameMidiGivesTheSameOutputAtAnyBlockSize)
 {
     const auto length = samplesFor (1.6);
-    const auto reference = render (phrase(), length, { 32 });
+    const auto reference = render (phraseAcrossBlockBoundaries(), length, { 32 });
 
     const std::vector<std::vector<int>> blockSizes = {
         { 1 }, { 64 }, { 480 }, { 512 }, { 4096 }, { 8192 }, { 1, 17, 333, 8192, 64, 2, 1000 },
@@ -53,14 +25,9 @@ TEST (MusicalInvariants, TheSameMidiGivesTheSameOutputAtAnyBlockSize)
 
     for (const auto& sizes : blockSizes)
     {
-        const auto other = render (phrase(), length, sizes);
-        int firstDifference = -1;
+        const auto other = render (phraseAcrossBlockBoundaries(), length, sizes);
 
-        for (int i = 0; i < length && firstDifference < 0; ++i)
-            if (other.left[(size_t) i] != reference.left[(size_t) i] || other.right[(size_t) i] != reference.right[(size_t) i])
-                firstDifference = i;
-
-        EXPECT_EQ (firstDifference, -1) << "blocks of " << sizes.front() << (sizes.size() > 1 ? " and more" : "");
+        EXPECT_EQ (firstDifference (other, reference), -1) << "blocks of " << sizes.front() << (sizes.size() > 1 ? " and more" : "");
     }
 }
 
@@ -71,13 +38,10 @@ TEST (MusicalInvariants, ANoteStartsAtItsSampleInsideALargeBlock)
 
     for (const auto position : { 0, 1, 511, 4095, 6000, 8191 })
     {
-        const auto out = render (noteAt (position, 2000), 3 * 8192, { 8192 });
-        int onset = 0;
-        while (onset < out.size() && out.left[(size_t) onset] == silence.left[(size_t) onset])
-            ++onset;
+        const auto start = onset (render (noteAt (position, 2000), 3 * 8192, { 8192 }), silence);
 
-        EXPECT_GE (onset, position) << position;
-        EXPECT_LE (onset, position + 1) << position;
+        EXPECT_GE (start, position) << position;
+        EXPECT_LE (start, position + 1) << position;
     }
 }
 

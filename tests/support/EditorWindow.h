@@ -21,6 +21,10 @@ public:
 
     ~EditorWindow() override
     {
+        // The editor goes first, while the window is still on the desktop: a host's editor that
+        // a click gave the keyboard focus hands it back to its embedded window as it leaves,
+        // which needs that window to exist.
+        removeAllChildren();
         removeFromDesktop();
     }
 

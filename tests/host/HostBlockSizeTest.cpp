@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "host/PluginBinaries.h"
+#include "support/BlockRender.h"
+
+#include <algorithm>
+
+/* Every MIDI event acts at its own sample in the built plug-ins, whatever blocks the host cuts
+   the stream into: a host's bounce at another buffer size must sound the same. */
+
+using PluginBinaries::Format;
+using namespace BlockRender;
+
+namespace
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int largeBlock = 8192;
+
+    class HostBlockSize : public testing::TestWithParam<Format>
+    {
+    protected:
+        /** A fresh instance of the built binary for each render, as after a host loads a project. */
+        Render renderThroughBinary (const std::vector<TimedEvent>& events, int totalSamples, const std::vector<int>& blockSizes)
+        {
+            auto instance = PluginBinaries::load (GetParam(), sampleRate, *std::max_element (blockSizes.begin(), blockSizes.end()));
+
+            if (instance == nullptr)
+            {
+                ADD_FAILURE() << "the built binary did not load";
+                return {};
+            }
+
+            return render (*instance, events, totalSamples, blockSizes, sampleRate);
+        }
+    };
+
+    /** What the host can place at its sample. The framework's VST3 hosting hands controllers,
+        the pitch wheel and channel pressure to a plug-in that maps them to parameters (as the
+        framework's plug-in side does) as plain parameter changes, which reach the plug-in at
+        the start of the block whatever sample they had: through it only the notes keep their
+        place. A host that passes the sample offset with the change keeps theirs too. */
+    std::vector<TimedEvent> placedExactlyBy (Format format, std::vector<TimedEvent> events)
+    {
+        if (format == Format::vst3)
+            events.erase (std::remove_if (events.begin(), events.end(), [] (const auto& event) { return ! event.message.isNoteOnOrOff(); }),
+                          events.end());
+        return events;
+    }
+
+    /** For the message of a failure: how far apart two renders are at worst. */
+    double largestDifferenceInDecibels (const Render& a, const Render& b)
+    {
+        float largest = 0.0f;
+        for (int i = 0; i < juce::jmin (a.size(), b.size()); ++i)
+            largest = juce::jmax (largest, std::abs (a.left[(size_t) i] - b.left[(size_t) i]),
+                                  std::abs (a.right[(size_t) i] - b.right[(size_t) i]));
+        return juce::Decibels::gainToDecibels (largest, -400.0f);
+    }
+}
+
+TEST_P (HostBlockSize, TheSameMidiGivesTheSameOutputAtAnyBlockSize)
+{
+    const auto length = (int) (1.6 * sampleRate);
+    const auto phrase = placedExactlyBy (GetParam(), phraseAcrossBlockBoundaries());
+    const auto reference = renderThroughBinary (phrase, length, { 32 });
+    ASSERT_EQ (reference.size(), length);
+    ASSERT_GT (peak (reference, 0, length), 0.05f);
+
+    const std::vector<std::vector<int>> blockSizes = {
+        { 64 }, { 480 }, { 512 }, { 4096 }, { largeBlock }, { 1, 17, 333, largeBlock, 64, 2, 1000 },
+    };
+
+    for (const auto& sizes : blockSizes)
+    {
+        const auto other = renderThroughBinary (phrase, length, sizes);
+
+        EXPECT_EQ (firstDifference (other, reference), -1)
+            << "blocks of " << sizes.front() << (sizes.size() > 1 ? " and more" : "")
+            << ": largest difference " << largestDifferenceInDecibels (other, reference) << " dBFS";
+    }
+}
+
+TEST_P (HostBlockSize, ANoteStartsAtItsSampleInsideALargeBlock)
+{
+    const auto length = 3 * largeBlock;
+    const auto silence = renderThroughBinary ({}, length, { largeBlock });
+
+    for (const auto position : { 0, 1, 511, 4095, 6000, largeBlock - 1 })
+    {
+        const auto start = onset (renderThroughBinary (noteAt (position, 2000), length, { largeBlock }), silence);
+
+        EXPECT_GE (start, position) << position;
+        EXPECT_LE (start, position + 1) << position;
+    }
+}
+
+TEST_P (HostBlockSize, ANoteBeginningAndEndingInsideOneBlockSounds)
+{
+    const auto out = renderThroughBinary (noteAt (6000, 2000), 2 * largeBlock, { largeBlock });
+
+    EXPECT_GT (peak (out, 6000, 8000), 0.05f);
+    EXPECT_LT (peak (out, 0, 6000), 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostBlockSize, testing::Values (Format::vst3, Format::vst2),
+                          [] (const auto& parameter) { return std::string (PluginBinaries::describe (parameter.param)); });

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "host/PluginBinaries.h"
+#include "support/EditorWindow.h"
+#include "support/HostAudioThread.h"
+#include "support/VirtualPointer.h"
+
+#include <algorithm>
+
+/* Hosts record touch automation between a parameter's gesture begin and end. A person's drag on
+   the plug-in's own editor, in a real window, must reach the host as begin, the moves, end; a
+   click on a switch as one begin, its change and one end. */
+
+using PluginBinaries::Format;
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    const juce::Point<int> windowPosition { 40, 30 };
+
+    enum class Report { begin, value, end };
+
+    std::string describe (const std::vector<Report>& reports)
+    {
+        std::string text;
+        for (auto report : reports)
+            text += report == Report::begin ? "begin " : report == Report::value ? "value " : "end ";
+        return text;
+    }
+
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& instance, const juce::String& name)
+    {
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getName (64) == name)
+                return parameter;
+        return nullptr;
+    }
+
+    /** Where the skin puts a control of the main panel, in the editor's coordinates. */
+    juce::Rectangle<int> skinBoundsOf (const juce::String& controlId)
+    {
+        const auto skin = juce::XmlDocument::parse (juce::File (CORVANE_RESOURCE_FOLDER).getChildFile ("Corvane.xml"));
+
+        if (skin != nullptr)
+            if (auto* panel = skin->getChildByName ("MainWindow")->getChildByAttribute ("ID", "panel_main"))
+                if (auto* control = panel->getChildByAttribute ("ID", controlId))
+                    return { control->getIntAttribute ("PosX"), control->getIntAttribute ("PosY"),
+                             control->getIntAttribute ("Width"), control->getIntAttribute ("Height") };
+        return {};
+    }
+
+    /** One control of the editor as the host knows it: where the skin puts it, and what the
+        host hears of its parameter from now on, in order. The plug-in may tell from any thread. */
+    class WatchedControl : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        WatchedControl (juce::AudioProcessor& instance, const juce::String& parameterName, const juce::String& controlId)
+            : parameter (parameterNamed (instance, parameterName)), bounds (skinBoundsOf (controlId))
+        {
+            if (parameter == nullptr)
+                return;
+
+            valueBefore = parameter->getValue();
+            parameter->addListener (this);
+        }
+
+        ~WatchedControl() override
+        {
+            if (parameter != nullptr)
+                parameter->removeListener (this);
+        }
+
+        bool isFound() const                        { return parameter != nullptr && ! bounds.isEmpty(); }
+        juce::Rectangle<int> getBounds() const      { return bounds; }
+        float getValueChange() const                { return parameter->getValue() - valueBefore; }
+
+        std::vector<Report> getReports() const
+        {
+            const juce::ScopedLock sl (lock);
+            return reports;
+        }
+
+    private:
+        void parameterValueChanged (int, float) override              { add (Report::value); }
+        void parameterGestureChanged (int, bool isStarting) override   { add (isStarting ? Report::begin : Report::end); }
+
+        void add (Report report)
+        {
+            const juce::ScopedLock sl (lock);
+            reports.push_back (report);
+        }
+
+        juce::AudioProcessorParameter* const parameter;
+        const juce::Rectangle<int> bounds;
+        float valueBefore = 0.0f;
+        juce::CriticalSection lock;
+        std::vector<Report> reports;
+    };
+
+    /** Each step of the pointer is read by the plug-in's copy of the framework from its own
+        connection to the display, when this thread's message loop serves it. */
+    void letTheMessageThreadRun (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    class HostGesture : public testing::TestWithParam<Format>
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! VirtualPointer::isAvailable())
+                GTEST_SKIP() << "the display has no test extension to move its pointer";
+
+            instance = PluginBinaries::loadPrepared (GetParam(), sampleRate, blockSize);
+            ASSERT_NE (instance, nullptr);
+            audio = std::make_unique<HostAudioThread> (*instance);
+
+            editor.reset (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            window = std::make_unique<EditorWindow> (*editor, windowPosition);
+            letTheMessageThreadRun (1500);
+        }
+
+        void TearDown() override
+        {
+            window.reset();
+            editor.reset();
+
+            if (audio != nullptr)
+            {
+                audio->stop();
+                EXPECT_TRUE (audio->wasOutputSane());
+            }
+        }
+
+        juce::Point<int> onScreen (juce::Point<int> inEditor) const
+        {
+            return window->getScreenPosition() + inEditor;
+        }
+
+        void pointTo (juce::Point<int> inEditor)
+        {
+            VirtualPointer::moveTo (onScreen (inEditor));
+            letTheMessageThreadRun (40);
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<HostAudioThread> audio;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        std::unique_ptr<EditorWindow> window;
+    };
+}
+
+TEST_P (HostGesture, ASliderDragIsOneGestureAroundItsMoves)
+{
+    const WatchedControl volume (*instance, "Volume", "sld_Volume");
+    ASSERT_TRUE (volume.isFound());
+    const auto slider = volume.getBounds();
+
+    // Pressed on the middle of the slider and dragged left over a third of its width, a step
+    // at a time, as a hand moves.
+    const auto start = slider.getCentre();
+    pointTo (start);
+    VirtualPointer::pressLeftButton();
+    letTheMessageThreadRun (100);
+
+    for (int step = 1; step <= 10; ++step)
+        pointTo (start.translated (-step * slider.getWidth() / 30, 0));
+
+    VirtualPointer::releaseLeftButton();
+    letTheMessageThreadRun (200);
+
+    const auto heard = volume.getReports();
+    ASSERT_GE (heard.size(), 3u) << describe (heard);
+    EXPECT_EQ (heard.front(), Report::begin) << describe (heard);
+    EXPECT_EQ (heard.back(), Report::end) << describe (heard);
+    EXPECT_EQ (std::count (heard.begin(), heard.end(), Report::begin), 1) << describe (heard);
+    EXPECT_EQ (std::count (heard.begin(), heard.end(), Report::end), 1) << describe (heard);
+    EXPECT_LT (volume.getValueChange(), -0.05f);
+}
+
+TEST_P (HostGesture, AClickOnASwitchIsOneGestureAroundItsChange)
+{
+    const WatchedControl vibrato (*instance, "Auto Vibrato", "btn_Vibrato");
+    ASSERT_TRUE (vibrato.isFound());
+
+    pointTo (vibrato.getBounds().getCentre());
+    VirtualPointer::pressLeftButton();
+    letTheMessageThreadRun (100);
+    VirtualPointer::releaseLeftButton();
+    letTheMessageThreadRun (200);
+
+    const auto heard = vibrato.getReports();
+    EXPECT_EQ (heard, (std::vector<Report> { Report::begin, Report::value, Report::end })) << describe (heard);
+    EXPECT_NE (vibrato.getValueChange(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostGesture, testing::Values (Format::vst3, Format::vst2),
+                          [] (const auto& parameter) { return std::string (PluginBinaries::describe (parameter.param)); });
