@@ -17,7 +17,9 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
-    const juce::Point<int> windowPosition { 40, 30 };
+    // Below where the other window tests put their editors: tests run side by side on one virtual
+    // display, and the pointer acts on whichever window is on top.
+    const juce::Point<int> windowPosition { 40, 620 };
 
     enum class Report { begin, value, end };
 
