@@ -204,7 +204,6 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         switches.tuning = newEngineTuning;
         switchRequest = {};
         heldValues = 0;
-        carriedEvents.clear();
         samplesSinceAudible = silentSamplesForSwitch;
         switchingNow = true;
 

@@ -236,7 +236,8 @@ private:
     SnapshotExchange<ProgramSnapshot> programSnapshot;
 
     //==============================================================================
-    // The audio thread's own state.
+    // The audio thread's own state. createDspObjects resets the switch state while it holds the
+    // guard; the kept events are the audio thread's alone, also in a block the guard kept out.
     struct SwitchRequest
     {
         int program = -1;               // a MIDI program change
