@@ -14,6 +14,11 @@ stage "Dependencies"
 tools/install-dependencies.sh
 
 jobs=$(nproc)
+
+# Paths inside the checkout reach the compiler cache relative to it, so a fresh clone in another
+# folder still finds what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+
 buildDir=${CORVANE_BUILD_DIR:-build}
 
 stage "Main build and the whole suite"
