@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 SwitchFade::SwitchFade (float sampleRate)
     : step (1.0f / std::max (1.0f, sampleRate * fadeMilliseconds * 0.001f))
@@ -13,7 +14,18 @@ void SwitchFade::request (bool outputIsSilent) noexcept
     pending = true;
 
     if (outputIsSilent)
+    {
+        madeInSilence = true;
         gain = 0.0f;
+    }
+}
+
+void SwitchFade::changed() noexcept
+{
+    pending = false;
+
+    if (std::exchange (madeInSilence, false))
+        gain = 1.0f;
 }
 
 int SwitchFade::beginChunk (int limit) const noexcept

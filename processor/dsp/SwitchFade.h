@@ -15,7 +15,8 @@ public:
 
     explicit SwitchFade (float sampleRate);
 
-    /** Starts the fade-out; when the output is already silent, silence is reached at once. */
+    /** Starts the fade-out; when the output is already silent, silence is reached at once and
+        nothing fades in afterwards either. */
     void request (bool outputIsSilent) noexcept;
 
     /** A requested change is waiting for silence. */
@@ -24,8 +25,9 @@ public:
     /** Silence has been reached: the caller runs the change now, then calls changed(). */
     bool isAtSilence() const noexcept               { return pending && gain <= 0.0f; }
 
-    /** The change has run: the output fades in from here. */
-    void changed() noexcept                         { pending = false; }
+    /** The change has run: the output fades in from here (or is open at once after a change
+        made in silence). */
+    void changed() noexcept;
 
     /** How many of the next `limit` samples may be rendered: up to the sample where a
         fade-out reaches silence, otherwise all of them. */
@@ -40,4 +42,5 @@ private:
     float step;
     float gain = 1.0f;
     bool pending = false;
+    bool madeInSilence = false;
 };

@@ -15,7 +15,8 @@
 
    When a change is meant to alter the sound, render again and record the new hashes printed by
    the failing cases. Recorded again when every event came to act at its own sample instead of
-   its block's first, and switches set again unchanged stopped passing the change gate. */
+   its block's first, and switches set again unchanged stopped passing the change gate; and for
+   types 1 to 4 when an instrument chosen in silence stopped fading the output in after it. */
 
 namespace
 {
@@ -125,14 +126,14 @@ TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
     expectRecordedRenders ({
         { 44100.0, 0, 0x30bab3fd905aa5ebull },
-        { 44100.0, 1, 0xf446c4119242fa34ull },
-        { 44100.0, 2, 0x029d7196c12f810eull },
-        { 44100.0, 3, 0x6cd13663e6fb0bfaull },
-        { 44100.0, 4, 0x79e83c5142e7459bull },
+        { 44100.0, 1, 0x13adbd510517b228ull },
+        { 44100.0, 2, 0x95029b38037a9d3eull },
+        { 44100.0, 3, 0xe324bed14108062eull },
+        { 44100.0, 4, 0x54b5558149eabc1bull },
         { 48000.0, 0, 0xb1ef86b4b07ca009ull },
-        { 48000.0, 1, 0x24fc653565f2e834ull },
-        { 48000.0, 2, 0xe5c0f3ca636e1ea9ull },
-        { 48000.0, 3, 0x6c7325e1d7001a4aull },
-        { 48000.0, 4, 0x0f0af8f643b7c750ull },
+        { 48000.0, 1, 0xca3ef9d21694f0f4ull },
+        { 48000.0, 2, 0x5f655d1a46a644ddull },
+        { 48000.0, 3, 0xd522c5d720afbec6ull },
+        { 48000.0, 4, 0xd202d59e42f682b4ull },
     }, renderPhrase);
 }
