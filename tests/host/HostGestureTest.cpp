@@ -115,6 +115,10 @@ namespace
             if (! VirtualPointer::isAvailable())
                 GTEST_SKIP() << "the display has no test extension to move its pointer";
 
+            // These tests run side by side in separate processes on one display, and each puts
+            // its window in the same place: one pointer, one test at a time.
+            pointerLock.enter();
+
             instance = PluginBinaries::loadPrepared (GetParam(), sampleRate, blockSize);
             ASSERT_NE (instance, nullptr);
             audio = std::make_unique<HostAudioThread> (*instance);
@@ -129,6 +133,7 @@ namespace
         {
             window.reset();
             editor.reset();
+            pointerLock.exit();
 
             if (audio != nullptr)
             {
@@ -152,6 +157,7 @@ namespace
         std::unique_ptr<HostAudioThread> audio;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         std::unique_ptr<EditorWindow> window;
+        juce::InterProcessLock pointerLock { "CorvaneHostGesturePointer" };
     };
 }
 
