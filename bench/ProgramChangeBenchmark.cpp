@@ -22,6 +22,7 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 64;
     constexpr int numChanges = 1000;
+    constexpr int warmUpChanges = 20;
     using Clock = std::chrono::steady_clock;
 
     struct Timing
@@ -82,14 +83,21 @@ namespace
         std::vector<double> changeBlocks, plainBlocks;
         const auto numPrograms = processor.getNumPrograms();
 
-        for (int i = 0; i < numChanges; ++i)
+        // A few unmeasured rounds first, so that first touches of memory are not counted.
+        for (int i = -warmUpChanges; i < numChanges; ++i)
         {
             processor.processBlock (buffer, note);
-            plainBlocks.push_back (slowestOf (blocksPerGroup, processor, buffer, none));
+            const auto plain = slowestOf (blocksPerGroup, processor, buffer, none);
 
             change.clear();
-            change.addEvent (juce::MidiMessage::programChange (1, i % numPrograms), blockSize / 2);
-            changeBlocks.push_back (slowestOf (blocksPerGroup, processor, buffer, change));
+            change.addEvent (juce::MidiMessage::programChange (1, (i + warmUpChanges) % numPrograms), blockSize / 2);
+            const auto changed = slowestOf (blocksPerGroup, processor, buffer, change);
+
+            if (i >= 0)
+            {
+                plainBlocks.push_back (plain);
+                changeBlocks.push_back (changed);
+            }
         }
 
         return { summarise (changeBlocks), summarise (plainBlocks) };
