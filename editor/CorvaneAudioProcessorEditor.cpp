@@ -196,11 +196,11 @@ void CorvaneAudioProcessorEditor::refreshGlobalSettings()
     });
 }
 
-/** What the bank had to set aside or recover, told once. Not modal: the editor may open while
-    the host is still loading a project, and nothing here needs an answer. */
+/** What the bank or the settings store had to set aside or recover, told once. Not modal: the
+    editor may open while the host is still loading a project, and nothing here needs an answer. */
 void CorvaneAudioProcessorEditor::showRecoveryNotice()
 {
-    const auto notice = processor.getProgramBank().takeRecoveryNotice();
+    const auto notice = processor.takeRecoveryNotices();
 
     if (notice.isEmpty())
         return;

@@ -788,6 +788,11 @@ bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juc
     return written;
 }
 
+juce::String CorvaneAudioProcessor::takeRecoveryNotices()
+{
+    return (programBank->takeRecoveryNotice() + "\n" + settingsStore->takeRecoveryNotice()).trim();
+}
+
 void CorvaneAudioProcessor::retuneEngine()
 {
     // The audio thread compares and retunes at its next block, behind a short fade.

@@ -119,6 +119,10 @@ public:
         @returns false when the file could not be written; the option is in force all the same */
     bool setGlobalSetting (const juce::String& key, const juce::String& text);
 
+    /** What the bank and the settings store had to set aside or recover since last asked, once.
+        Message thread. */
+    juce::String takeRecoveryNotices();
+
     /** The stored programs; the editor stores, deletes, renames and restores through it. Message thread. */
     ProgramBank& getProgramBank() noexcept          { return *programBank; }
 

@@ -4,6 +4,8 @@
 #include "programs/AtomicFileWriter.h"
 #include "programs/UnreadableFile.h"
 
+#include <utility>
+
 #include <cstring>
 
 namespace
@@ -61,6 +63,12 @@ GlobalSettingsStore::~GlobalSettingsStore()
     }
 }
 
+juce::String GlobalSettingsStore::takeRecoveryNotice()
+{
+    const juce::ScopedLock sl (lock);
+    return std::exchange (recoveryNotice, {}).trim();
+}
+
 juce::String GlobalSettingsStore::getValue (const juce::String& key) const
 {
     const juce::ScopedLock sl (lock);
@@ -100,9 +108,13 @@ bool GlobalSettingsStore::writeUnsaved()
 
     if (file.existsAsFile() && ! readFile (stored))
     {
-        if (UnreadableFile::keepAside (file) == juce::File())
+        const auto kept = UnreadableFile::keepAside (file);
+
+        if (kept == juce::File())
             return false;
 
+        recoveryNotice << "The settings file could not be read. It is kept as " << kept.getFullPathName()
+                       << ". The options in force were written in its place.\n";
         stored = values;
     }
 

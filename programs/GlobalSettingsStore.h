@@ -41,6 +41,9 @@ public:
 
     const juce::File& getFile() const noexcept   { return file; }
 
+    /** What the store had to set aside, once (empty afterwards, and when nothing happened). */
+    juce::String takeRecoveryNotice();
+
 private:
     bool writeUnsaved();
     bool readFile (juce::StringPairArray& values) const;
@@ -52,6 +55,7 @@ private:
     mutable juce::CriticalSection lock;
     juce::StringPairArray values { false };
     juce::StringArray unsavedKeys;
+    juce::String recoveryNotice;
 
     JUCE_DECLARE_NON_COPYABLE (GlobalSettingsStore)
 };

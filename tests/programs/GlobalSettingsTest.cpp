@@ -175,4 +175,8 @@ TEST_F (GlobalSettings, AnUnreadableFileIsKeptAsideAndReplacedByTheDefaults)
     ASSERT_EQ (kept.size(), 1);
     EXPECT_TRUE (kept.getFirst().loadFileAsString().contains ("MidiChannel"));
     EXPECT_NE (juce::parseXML (settingsFile()), nullptr);
+
+    // The user is told once, with the bank's notices, where the kept file is.
+    EXPECT_TRUE (processor.takeRecoveryNotices().contains (kept.getFirst().getFullPathName()));
+    EXPECT_TRUE (processor.takeRecoveryNotices().isEmpty());
 }
