@@ -56,7 +56,8 @@ TEST_F (DurableWrites, AProcessKilledWhileWritingLeavesTheOldOrTheNewFile)
     juce::Random random;
     int kills = 0;
 
-    for (bool finished = false; ! finished && kills < maximumKills;)
+    // After maximumKills (a slow build may need them all) the writer is left to finish.
+    for (bool finished = false; ! finished;)
     {
         folder.getChildFile ("ready-crash").deleteFile();
         juce::ChildProcess writer;
@@ -64,15 +65,16 @@ TEST_F (DurableWrites, AProcessKilledWhileWritingLeavesTheOldOrTheNewFile)
         ASSERT_TRUE (waitForFile (folder.getChildFile ("ready-crash")));
 
         juce::Thread::sleep (random.nextInt (maximumWriteMilliseconds));
-        finished = ! writer.isRunning();
+        const auto killNow = kills < maximumKills && writer.isRunning();
 
-        if (! finished)
+        if (killNow)
         {
             writer.kill();   // SIGKILL: no destructor, no flush
             ++kills;
         }
 
         ASSERT_TRUE (writer.waitForProcessToFinish (processTimeoutMilliseconds));
+        finished = ! killNow;
 
         if (finished)
         {
