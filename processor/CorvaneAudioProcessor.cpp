@@ -208,7 +208,7 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         switchingNow = true;
 
         for (int index = 0; index < numParameters; ++index)
-            applyParameter (index, getParameters()[index]->getValue());
+            applyParameter (index, sanitised (getParameters()[index]->getValue()));
 
         switchingNow = false;
     });

@@ -2,6 +2,7 @@
 
 #include "processor/ProcessorHarness.h"
 
+#include <cmath>
 #include <limits>
 
 TEST (ParameterMapping, DiscreteValuesPlayTheStepTheParameterHolds)
@@ -91,6 +92,27 @@ TEST (ParameterMapping, ValuesOutsideTheRangeAreClampedBeforeUse)
         harness.runBlocks (10);
         for (int channel = 0; channel < 2; ++channel)
             EXPECT_LE (harness.peakOf (channel), 2.0f) << c.given;
+    }
+}
+
+TEST (ParameterMapping, ValuesTheParametersHoldAreClampedWhenTheSoundIsRebuilt)
+{
+    // A host may store anything in a parameter; prepareToPlay sets the new sound objects from them.
+    for (const auto given : { std::numeric_limits<float>::quiet_NaN(), 50.0f, -3.0f })
+    {
+        ProcessorHarness harness;
+        for (auto* parameter : harness.processor.getParameters())
+            parameter->setValue (given);
+
+        harness.processor.prepareToPlay (ProcessorHarness::sampleRate, ProcessorHarness::blockSize);
+        harness.runBlock ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) });
+        harness.runBlocks (10);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_TRUE (std::isfinite (harness.peakOf (channel))) << given;
+            EXPECT_LE (harness.peakOf (channel), 4.0f) << given;
+        }
     }
 }
 
