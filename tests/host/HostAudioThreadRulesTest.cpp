@@ -45,9 +45,13 @@ TEST_P (HostAudioThreadRules, NothingInsideProcessAllocatesLocksReadsOrWaits)
     ASSERT_NE (editor, nullptr);
     EditorWindow window (*editor, { 40, 40 });
 
-    // The framework's VST3 wrapper turns SysEx from the host into a MIDI message of its own before
-    // the plug-in's code runs, which allocates; the plug-in itself reads no SysEx.
-    auto blocks = everyKindOfMidi (3000, blockSize, 5, GetParam() != Format::vst3);
+    // Two kinds of event stay out of the VST3 run, for the framework's VST3 wrapper: it turns SysEx
+    // from the host into a MIDI message of its own before the plug-in's code runs, which allocates
+    // (the plug-in reads no SysEx); and a MIDI program change sets every parameter, whose new values
+    // the message thread then passes to the host under each parameter's listener lock, the lock the
+    // wrapper takes inside process to apply the host's automation.
+    const auto isVst3 = GetParam() == Format::vst3;
+    auto blocks = everyKindOfMidi (3000, blockSize, 5, ! isVst3, ! isVst3);
     juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
 
     // Host automation reaches the plug-in inside process. The framework's VST3 wrapper applies it
@@ -99,10 +103,8 @@ TEST_P (HostAudioThreadRules, NothingInsideProcessAllocatesLocksReadsOrWaits)
         }
     });
 
-    // Program changes come as MIDI here. A host's own program change sets every value on the
-    // message thread under each parameter's listener lock, which the framework's VST3 wrapper also
-    // takes on the audio thread to apply the host's automation: the two at once are the host's
-    // conflict, outside the plug-in's code.
+    // For the same reason a host's own program change, which sets every value on the message
+    // thread, is not made here while the host automates.
     for (int round = 0; ! audioDone.load(); ++round)
     {
         if (round % 25 == 0)

@@ -9,7 +9,8 @@
     legato, wheel, channel and key pressure, the pedal, the expression and vibrato controllers,
     every hard-wired controller, controllers it ignores, program changes (some past the bank's
     end), long SysEx and bursts of controllers; built in advance, so building them is not counted. */
-inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSize, unsigned seed, bool withSysEx = true)
+inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSize, unsigned seed,
+                                                      bool withSysEx = true, bool withProgramChanges = true)
 {
     std::mt19937 random (seed);
     const auto below = [&random] (int limit) { return (int) (random() % (unsigned) limit); };
@@ -37,7 +38,7 @@ inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSi
             case 4:  block.addEvent (juce::MidiMessage::aftertouchChange (1, note, below (128)), position); break;
             case 5:
             case 6:  block.addEvent (juce::MidiMessage::controllerEvent (1, controllers[(size_t) below ((int) controllers.size())], below (128)), position); break;
-            case 7:  block.addEvent (juce::MidiMessage::programChange (1, below (12)), position); break;
+            case 7:  if (withProgramChanges) block.addEvent (juce::MidiMessage::programChange (1, below (12)), position); break;
             case 8:  if (withSysEx) block.addEvent (juce::MidiMessage::createSysExMessage (longSysEx.data(), (int) longSysEx.size()), position); break;
             case 9:  for (int i = 0; i < 40; ++i)   // a burst, as a controller sweep gives
                          block.addEvent (juce::MidiMessage::controllerEvent (1, 11, below (128)), below (blockSize));
