@@ -9,7 +9,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxtst-dev
     libgtk-3-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core python3
 )
 
 # The host the real-host test drives: installed as a user installs it, without its recommendations.
