@@ -45,9 +45,6 @@ public:
         return current.load();
     }
 
-    /** Any thread: the newest object, for reading while no other thread publishes. */
-    const Object* peek() const noexcept     { return current.load(); }
-
 private:
     struct Retired
     {

@@ -36,8 +36,6 @@ public:
     /** Applies the fade to a chunk that beginChunk allowed, in place. */
     void processChunk (float* left, float* right, int numSamples) noexcept;
 
-    float getGain() const noexcept                  { return gain; }
-
 private:
     float step;
     float gain = 1.0f;

@@ -39,9 +39,6 @@ public:
         as new sound enters. A newer request before silence replaces the waiting one. */
     void requestSize (float sizeFactor) noexcept;
 
-    /** The size factor in force once any waiting request has run. */
-    float getRequestedSize() const noexcept   { return duck.pending ? duck.size : size; }
-
     /** A bound on the time the tail takes to fall by `attenuation` (a factor below 1) for the
         Decay control value x and a size factor. */
     static float tailSeconds (float sampleRate, float x, float sizeFactor, float attenuation) noexcept;

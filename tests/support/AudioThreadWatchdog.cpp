@@ -189,7 +189,6 @@ namespace AudioThreadWatchdog
         return { allocations.load(), contendedLocks.load(), fileCalls.load(), blockingWaits.load() };
     }
 
-    bool isAvailable() noexcept { return true; }
 
     std::string describeFirstCalls()
     {

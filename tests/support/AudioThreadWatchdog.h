@@ -46,7 +46,4 @@ namespace AudioThreadWatchdog
     /** Where the first few counted calls came from, one call stack each (symbol names where the
         dynamic linker knows them), for the message of a failing test. */
     std::string describeFirstCalls();
-
-    /** Whether this build counts at all (not under a sanitizer). */
-    bool isAvailable() noexcept;
 }
