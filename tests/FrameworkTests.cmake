@@ -1,8 +1,13 @@
 # Test programs that need the framework. Included from tests/CMakeLists.txt.
 
 # Processor, programs, widgets and editor run against the plug-in's own shared code.
-foreach(area processor programs widgets editor)
+foreach(area processor programs)
     corvane_add_test_program(${area}_tests ${area} support/FrameworkTestMain.cpp)
+endforeach()
+foreach(area widgets editor)
+    corvane_add_test_program(${area}_tests ${area} support/FrameworkTestMain.cpp ON_DESKTOP)
+endforeach()
+foreach(area processor programs widgets editor)
     if(TARGET ${area}_tests)
         target_link_libraries(${area}_tests PRIVATE corvane_shared)
     endif()
@@ -23,7 +28,7 @@ corvane_watch_audio_thread(processor_tests)
 # as a real host does.
 include(${PROJECT_SOURCE_DIR}/cmake/PluginHost.cmake)
 
-corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp)
+corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp ON_DESKTOP)
 if(TARGET host_tests)
     target_link_libraries(host_tests PRIVATE corvane_plugin_host)
     add_dependencies(host_tests Corvane_VST3 Corvane_VST Corvane_LV2)
