@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -15,7 +16,9 @@
    plain blocks of the same held note, taken in the same groups. Run once uncontended, and once
    while another holder keeps the bank file's lock and a store waits for it. The audio thread's
    own CPU time per block: waiting for a lock or a file would show as wall-clock time instead, so
-   the wall-clock worst case is printed too. */
+   the wall-clock worst case is printed too. A block during which the scheduler took the core away
+   (an involuntary context switch) measures the machine, not the code: such groups are counted
+   and left out of the worst case, and the worst including them is printed beside it. */
 
 namespace
 {
@@ -25,20 +28,38 @@ namespace
     constexpr int warmUpChanges = 20;
     using Clock = std::chrono::steady_clock;
 
-    struct Timing
+    /** The slowest block of a group, and whether the scheduler interrupted any of its blocks. */
+    struct GroupCost
     {
-        double meanMicroseconds = 0.0, worstMicroseconds = 0.0;
+        double microseconds = 0.0;
+        bool preempted = false;
     };
 
-    Timing summarise (const std::vector<double>& microseconds)
+    struct Timing
+    {
+        double meanMicroseconds = 0.0, worstMicroseconds = 0.0, worstPreemptedMicroseconds = 0.0;
+        int preemptedGroups = 0;
+    };
+
+    Timing summarise (const std::vector<GroupCost>& groups)
     {
         Timing t;
-        for (auto value : microseconds)
+        for (const auto& group : groups)
         {
-            t.meanMicroseconds += value / (double) microseconds.size();
-            t.worstMicroseconds = std::max (t.worstMicroseconds, value);
+            t.meanMicroseconds += group.microseconds / (double) groups.size();
+            auto& worst = group.preempted ? t.worstPreemptedMicroseconds : t.worstMicroseconds;
+            worst = std::max (worst, group.microseconds);
+            t.preemptedGroups += group.preempted ? 1 : 0;
         }
+        t.worstPreemptedMicroseconds = std::max (t.worstPreemptedMicroseconds, t.worstMicroseconds);
         return t;
+    }
+
+    long involuntarySwitches()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nivcsw;
     }
 
     double threadMicroseconds()
@@ -50,25 +71,29 @@ namespace
 
     double worstWallClockMicroseconds = 0.0;
 
-    double timeBlock (CorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    GroupCost timeBlock (CorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
+        const auto switchesBefore = involuntarySwitches();
         const auto wallStart = Clock::now();
         const auto start = threadMicroseconds();
         processor.processBlock (buffer, midi);
         const auto cpu = threadMicroseconds() - start;
         worstWallClockMicroseconds = std::max (worstWallClockMicroseconds,
                                                std::chrono::duration<double, std::micro> (Clock::now() - wallStart).count());
-        return cpu;
+        return { cpu, involuntarySwitches() != switchesBefore };
     }
 
     /** The slowest of the next `count` blocks. */
-    double slowestOf (int count, CorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& first)
+    GroupCost slowestOf (int count, CorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& first)
     {
         juce::MidiBuffer none;
         auto slowest = timeBlock (processor, buffer, first);
 
         for (int b = 1; b < count; ++b)
-            slowest = std::max (slowest, timeBlock (processor, buffer, none));
+        {
+            const auto block = timeBlock (processor, buffer, none);
+            slowest = { std::max (slowest.microseconds, block.microseconds), slowest.preempted || block.preempted };
+        }
 
         return slowest;
     }
@@ -80,7 +105,7 @@ namespace
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer none, note, change;
         note.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        std::vector<double> changeBlocks, plainBlocks;
+        std::vector<GroupCost> changeBlocks, plainBlocks;
         const auto numPrograms = processor.getNumPrograms();
 
         // A few unmeasured rounds first, so that first touches of memory are not counted.
@@ -107,10 +132,15 @@ namespace
     {
         const auto& [change, plain] = result;
         std::printf ("%s\n", title);
-        std::printf ("  slowest block of a program change   mean %7.2f us   worst %7.2f us   (target: worst < 20 us)\n",
-                     change.meanMicroseconds, change.worstMicroseconds);
-        std::printf ("  slowest of as many plain blocks     mean %7.2f us   worst %7.2f us\n",
-                     plain.meanMicroseconds, plain.worstMicroseconds);
+        const auto line = [] (const char* what, const Timing& t, const char* target)
+        {
+            std::printf ("  %-34s mean %7.2f us   worst %7.2f us%s\n"
+                         "  %-34s %d of %d groups preempted; worst with them %7.2f us\n",
+                         what, t.meanMicroseconds, t.worstMicroseconds, target,
+                         "", t.preemptedGroups, numChanges, t.worstPreemptedMicroseconds);
+        };
+        line ("slowest block of a program change", change, "   (target: worst < 20 us)");
+        line ("slowest of as many plain blocks", plain, "");
         std::printf ("  ratio of the means                  %7.2f\n", change.meanMicroseconds / plain.meanMicroseconds);
         std::printf ("  worst wall-clock block (any)        %7.2f us\n\n", worstWallClockMicroseconds);
         worstWallClockMicroseconds = 0.0;
