@@ -19,6 +19,9 @@ public:
         return value;
     }
 
+    /** True when a step towards target would leave the value where it is. */
+    bool wouldStay (float target) const noexcept   { return (value - target) * coefficient + target == value; }
+
     void setValue (float newValue) noexcept     { value = newValue; }
     float getValue() const noexcept             { return value; }
     float getCoefficient() const noexcept       { return coefficient; }

@@ -81,7 +81,8 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
       excitationDelay (longestPresetLength (rate, &InstrumentPreset::excitationDelaySeconds)),
       vibratoOnsetDelay ((int) rate),
       resonator (longestPresetLength (rate, &InstrumentPreset::resonatorSeconds)),
-      noiseComb (longestPresetLength (rate, &InstrumentPreset::noiseCombSeconds))
+      noiseComb (longestPresetLength (rate, &InstrumentPreset::noiseCombSeconds)),
+      restHoldSamples ((int) std::ceil (restHoldSeconds * rate))
 {
     buildNoteFrequencies (tuningHz);
 
@@ -150,6 +151,8 @@ void TrumpetEngine::reset() noexcept
         noteOff (n);
     }
 
+    keysHeld = 0;
+
     setPitchBend (0.0f);
 
     for (auto* envelope : { &breathEnvelope, &swellEnvelope, &noiseEnvelope, &shapeEnvelope, &pedalEnvelope })
@@ -180,6 +183,80 @@ float TrumpetEngine::renderSample() noexcept
 }
 
 void TrumpetEngine::renderBlock (float* output, int numSamples) noexcept
+{
+    while (numSamples > 0)
+    {
+        if (resting)
+        {
+            std::fill (output, output + numSamples, 0.0f);
+            sampleClock += numSamples;
+            return;
+        }
+
+        // Once no key is held the voice renders up to each grain boundary, where it decides on
+        // the state it has there, however the host cuts its blocks. Keys are let go only by
+        // events, which fall on the same sample at any block size.
+        const auto count = keysHeld == 0 ? std::min (numSamples, restGrain - (int) (sampleClock % restGrain))
+                                         : numSamples;
+        renderSamples (output, count);
+        trackRest (output, count);
+        output += count;
+        numSamples -= count;
+    }
+}
+
+bool TrumpetEngine::mayRest() const noexcept
+{
+    return keysHeld == 0 && breathEnvelope.isIdle() && swellEnvelope.isIdle() && noiseEnvelope.isIdle()
+        && shapeEnvelope.isIdle() && pedalEnvelope.isIdle();
+}
+
+void TrumpetEngine::trackRest (const float* output, int numSamples) noexcept
+{
+    sampleClock += numSamples;
+
+    if (keysHeld > 0)
+    {
+        quietSamples = 0;
+        grainPeak = 0.0f;
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        grainPeak = std::max (grainPeak, std::abs (output[i]));
+
+    if (sampleClock % restGrain != 0)
+        return;
+
+    quietSamples = mayRest() && grainPeak < restLevel ? quietSamples + restGrain : 0;
+    grainPeak = 0.0f;
+
+    if (quietSamples >= restHoldSamples && hasSettled())
+    {
+        resting = true;
+        restStart = sampleClock;
+    }
+}
+
+bool TrumpetEngine::hasSettled() const noexcept
+{
+    // Settled means that one more step would not move them: frozen, they are exactly where
+    // computing on would have kept them.
+    const auto lagged = aftertouchSmoother.getValue();
+    const auto glide = autoBendActive ? bendSmoother : glideSmoother;
+    return aftertouchSmoother.wouldStay (aftertouch) && glide.wouldStay (targetFrequency)
+        && fixedOnePole (pressure, lagged + expression) == pressure
+        && fixedOnePole (delayMix, delayMixTarget) == delayMix;
+}
+
+void TrumpetEngine::wake() noexcept
+{
+    resting = false;
+    quietSamples = 0;
+    grainPeak = 0.0f;
+}
+
+void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
@@ -245,6 +322,8 @@ void TrumpetEngine::noteOn (int note, int velocity) noexcept
     if (k < lowestNote || k > highestNote)
         return;
 
+    wake();
+    keysHeld += keyHeld[(std::size_t) k] ? 0 : 1;
     keyHeld[(std::size_t) k] = true;
 
     bool legato = false;
@@ -324,6 +403,7 @@ void TrumpetEngine::noteOff (int note) noexcept
     if (k < lowestNote || k > highestNote)
         return;
 
+    keysHeld -= keyHeld[(std::size_t) k] ? 1 : 0;
     keyHeld[(std::size_t) k] = false;
 
     if (k != currentNote)
@@ -383,6 +463,8 @@ void TrumpetEngine::setRandomSeed (unsigned int seed) noexcept
 //==============================================================================
 void TrumpetEngine::setPitchBend (float bend) noexcept
 {
+    wake();
+
     if (bend > 0.01f)
     {
         delayMixTarget = 5.0f;
@@ -412,8 +494,8 @@ void TrumpetEngine::setBendDownRange (int semitones) noexcept
 }
 
 //==============================================================================
-void TrumpetEngine::setExpression (float x) noexcept             { expression = x * 0.75f + 0.35f; }
-void TrumpetEngine::setAftertouch (float x) noexcept             { aftertouch = x * aftertouchSensitivity; }
+void TrumpetEngine::setExpression (float x) noexcept             { wake(); expression = x * 0.75f + 0.35f; }
+void TrumpetEngine::setAftertouch (float x) noexcept             { wake(); aftertouch = x * aftertouchSensitivity; }
 void TrumpetEngine::setAftertouchSensitivity (float x) noexcept  { aftertouchSensitivity = x; }
 void TrumpetEngine::setAftertouchLag (float x) noexcept          { aftertouchSmoother.setTime (x * 550.0f + 50.0f); }
 void TrumpetEngine::setVibratoRate (float hz) noexcept           { vibratoRate = hz; }
@@ -447,6 +529,8 @@ void TrumpetEngine::setPedal (bool down) noexcept
 {
     if (! pedalBendEnabled)
         return;
+
+    wake();
 
     if (down)
         pedalEnvelope.trigger (1.0f);

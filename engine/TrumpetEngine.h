@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 /** One monophonic physical-modelling brass voice: a sine lip oscillator driven by breath,
     a chaotic breath noise, a waveshaper, a product term that keeps the even harmonics,
@@ -34,6 +35,28 @@ public:
 
     /** renderSample for each of numSamples samples, into output. Audio thread. */
     void renderBlock (float* output, int numSamples) noexcept;
+
+    //==============================================================================
+    /** The voice rests once no key is held, every envelope is idle, its smoothers have settled
+        and its output has stayed below restLevel for restHoldSeconds. A resting voice writes
+        zeros without computing and keeps its oscillators and breath noise where they stopped,
+        so that the length of a silence never changes the note after it. The voice decides only
+        at multiples of restGrain samples of its own clock, which no block size moves. */
+    bool isResting() const noexcept                         { return resting; }
+
+    /** Ends a rest at once. Notes, the pedal, the wheel, pressure and expression wake the voice
+        themselves, so that its smoothers follow them; whoever changes another setting while it
+        rests wakes it too. */
+    void wake() noexcept;
+
+    /** Samples rendered since construction, resting or not, and the clock when the present
+        rest began. */
+    std::int64_t getSampleClock() const noexcept            { return sampleClock; }
+    std::int64_t getRestStart() const noexcept              { return restStart; }
+
+    static constexpr int restGrain = 64;
+    static constexpr float restLevel = 1.0e-7f;     // -140 dBFS
+    static constexpr float restHoldSeconds = 0.05f;
 
     //==============================================================================
     void noteOn (int note, int velocity) noexcept;
@@ -121,6 +144,11 @@ public:
     const WaveShaper& getWaveShaper() const noexcept        { return waveShaper; }
 
 private:
+    void renderSamples (float* output, int numSamples) noexcept;
+    bool mayRest() const noexcept;
+    bool hasSettled() const noexcept;
+    void trackRest (const float* output, int numSamples) noexcept;
+
     void buildNoteFrequencies (float tuningHz) noexcept;
     void startDetachedNote (int offsetNote, float normalisedVelocity) noexcept;
     void restartVibrato() noexcept;
@@ -134,6 +162,7 @@ private:
     float targetFrequency = 0.0f;
     int previousNote = 0;
     std::array<bool, 128> keyHeld {};
+    int keysHeld = 0;
     int noteOffset = 0;
     int lowestNote = 0, highestNote = 0;
     float bendFactor = 1.0f;
@@ -170,4 +199,10 @@ private:
     DampedDelayLine resonator, noiseComb;
     WaveShaper waveShaper;
     RandomSource random;
+
+    std::int64_t sampleClock = 0, restStart = 0;
+    int quietSamples = 0;
+    float grainPeak = 0.0f;
+    int restHoldSamples;
+    bool resting = false;
 };

@@ -2,6 +2,7 @@
 
 #include "editor/CorvaneAudioProcessorEditor.h"
 #include "engine/TrumpetEngine.h"
+#include "processor/dsp/ChainRest.h"
 #include "processor/dsp/ChangeGate.h"
 #include "processor/dsp/OutputStage.h"
 #include "processor/dsp/StereoDelay.h"
@@ -136,6 +137,7 @@ CorvaneAudioProcessor::~CorvaneAudioProcessor()
     stopTimer();
     settingsStore.reset();
 
+    chainRest.reset();
     switchFade.reset();
     changeGate.reset();
     outputStage.reset();
@@ -162,19 +164,31 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 double CorvaneAudioProcessor::getTailLengthSeconds() const
 {
-    const auto value = [this] (ParameterIndex index) { return getParameters()[(int) index]->getValue(); };
-    const auto rate = getSampleRate() > 0.0 ? (float) getSampleRate() : constructionSampleRate;
+    // The voice's release rings through both effects, which run one after the other.
+    return voiceReleaseSeconds + effectTailSeconds (tailAttenuation, false);
+}
 
-    const auto echoes = StereoDelay::tailSeconds (value (ParameterIndex::delayLevel), value (ParameterIndex::delayTime),
+double CorvaneAudioProcessor::effectTailSeconds (float attenuation, bool evenWhenMuted) const
+{
+    // An effect at level 0 is not heard, but its lines still carry what went in: raised again, it
+    // would play it.
+    const auto value = [this] (ParameterIndex index) { return getParameters()[(int) index]->getValue(); };
+    const auto level = [&] (ParameterIndex index) { return evenWhenMuted ? 1.0f : value (index); };
+
+    const auto echoes = StereoDelay::tailSeconds (level (ParameterIndex::delayLevel), value (ParameterIndex::delayTime),
                                                   value (ParameterIndex::delayFeedback), value (ParameterIndex::delaySpread),
-                                                  tailAttenuation);
-    const auto room = value (ParameterIndex::reverbLevel) > 0.0f
-                          ? TankReverb::tailSeconds (rate, value (ParameterIndex::reverbDecay),
-                                                     value (ParameterIndex::reverbSize) + reverbSizeOffset, tailAttenuation)
+                                                  attenuation);
+    const auto room = level (ParameterIndex::reverbLevel) > 0.0f
+                          ? TankReverb::tailSeconds (getSampleRateInUse(), value (ParameterIndex::reverbDecay),
+                                                     value (ParameterIndex::reverbSize) + reverbSizeOffset, attenuation)
                           : 0.0f;
 
-    // The voice's release rings through both effects, which run one after the other.
-    return voiceReleaseSeconds + (double) echoes + (double) room;
+    return (double) echoes + (double) room;
+}
+
+float CorvaneAudioProcessor::getSampleRateInUse() const noexcept
+{
+    return getSampleRate() > 0.0 ? (float) getSampleRate() : constructionSampleRate;
 }
 
 //==============================================================================
@@ -189,6 +203,7 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
     auto newOutputStage = std::make_unique<OutputStage> (sampleRate);
     auto newChangeGate = std::make_unique<ChangeGate> (sampleRate);
     auto newSwitchFade = std::make_unique<SwitchFade> (sampleRate);
+    auto newChainRest = std::make_unique<ChainRest> (sampleRate);
 
     withSoundObjects ([&]
     {
@@ -198,6 +213,7 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         std::swap (outputStage, newOutputStage);
         std::swap (changeGate, newChangeGate);
         std::swap (switchFade, newSwitchFade);
+        std::swap (chainRest, newChainRest);
 
         // New objects are silent: every value, switches included, applies to them at once.
         switches = {};
@@ -271,10 +287,12 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const ThreadMark rendering (renderingThread);
     blockSnapshot = programSnapshot.acquire();
 
+    chainRest->setEnabled (chainMayRest.load());
     takeRequestsFromOtherThreads();
     renderWithEvents (buffer, midiMessages);
 
     outputLevel.store (outputStage->getOutputLevel(), std::memory_order_relaxed);
+    chainResting.store (chainRest->isResting(), std::memory_order_relaxed);
 }
 
 void CorvaneAudioProcessor::takeRequestsFromOtherThreads()
@@ -369,20 +387,34 @@ int CorvaneAudioProcessor::renderUntil (juce::AudioBuffer<float>& buffer, int st
     auto& output = *outputStage;
     auto& gate = *changeGate;
     auto& fade = *switchFade;
+    auto& rest = *chainRest;
 
     // Each object renders a chunk before the next one takes it, which keeps its state in
-    // registers. A chunk ends where a gate runs deferred changes or a switch reaches silence, so
-    // the engine hears them from the next sample on, exactly as if everything ran sample by sample.
+    // registers. A chunk ends where a gate runs deferred changes, a switch reaches silence or the
+    // chain comes to rest, so the engine hears them from the next sample on, exactly as if
+    // everything ran sample by sample.
     while (start < end)
     {
-        const auto count = fade.beginChunk (gate.beginChunk (end - start));
+        const auto count = fade.beginChunk (gate.beginChunk (rest.chunkLength (end - start, voice.getSampleClock())));
         auto* l = left + start;
         auto* r = right + start;
 
+        // A resting voice writes zeros; so does the rest of a resting chain, without computing.
         voice.renderBlock (l, count);
-        delay.processBlock (l, r, count);
-        room.processBlock (l, r, count);
-        output.processBlock (l, r, count);
+
+        if (rest.isResting())
+        {
+            std::fill (r, r + count, 0.0f);
+            output.passSilence (count);
+        }
+        else
+        {
+            rest.noteInput (l, count);
+            delay.processBlock (l, r, count);
+            room.processBlock (l, r, count);
+            output.processBlock (l, r, count);
+        }
+
         gate.processChunk (l, r, count);
         fade.processChunk (l, r, count);
 
@@ -390,11 +422,34 @@ int CorvaneAudioProcessor::renderUntil (juce::AudioBuffer<float>& buffer, int st
 
         start += count;
 
+        if (voice.isResting())
+            restChainOnceTheTailsHaveDied();
+
         if (fade.isAtSilence())
             break;
     }
 
     return start;
+}
+
+void CorvaneAudioProcessor::restChainOnceTheTailsHaveDied()
+{
+    auto& rest = *chainRest;
+    const auto attenuation = rest.tailAttenuation();
+    const auto tailSamples = attenuation > 0.0f ? effectTailSeconds (attenuation, true) * getSampleRateInUse() : 0.0;
+
+    if (rest.shouldRestNow (engine->getSampleClock(), engine->getRestStart(), tailSamples))
+    {
+        // Whatever is left lies below the rest level; emptied, it can never come back.
+        stereoDelay->silence();
+        reverb->silence();
+    }
+}
+
+void CorvaneAudioProcessor::wakeChain()
+{
+    engine->wake();
+    chainRest->wake (engine->getSampleClock());
 }
 
 void CorvaneAudioProcessor::trackSilence (const float* left, const float* right, int count) noexcept
@@ -429,6 +484,7 @@ void CorvaneAudioProcessor::runSwitch()
     // At silence: whatever the changes cut can no longer be heard.
     const auto request = std::exchange (switchRequest, SwitchRequest {});
     switchingNow = true;
+    wakeChain();
 
     if (request.program >= 0 || request.hostProgram)
         silenceSoundObjects();
@@ -484,6 +540,8 @@ void CorvaneAudioProcessor::handleMidiEvent (const juce::uint8* bytes, int size)
 
     if (receiveChannel < allChannels && channel != receiveChannel)
         return;
+
+    wakeChain();
 
     if (kind == 0x90 && data2 != 0)
         engine->noteOn (data1, data2);
@@ -598,6 +656,8 @@ void CorvaneAudioProcessor::applyMailbox (std::uint32_t mask)
 void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
 {
     const auto& row = parameterTable[(size_t) index];
+
+    wakeChain();
 
     // What the host shows and saves is what plays: discrete values act at their step.
     const auto x = steppedValue (row, normalisedValue);

@@ -22,6 +22,7 @@ class TankReverb;
 class OutputStage;
 class ChangeGate;
 class SwitchFade;
+class ChainRest;
 
 /** The object the host talks to: identity, parameters, the sound path and the message channel to
     the editor ("UpdateParameter=<index>" and "ProgramChanged").
@@ -98,6 +99,14 @@ public:
     /** The output level for the editor's display; any thread. */
     float getOutputLevel() const;
 
+    /** Whether the sound path may stop computing once nothing audible is left (it may unless
+        told otherwise): a path that never rests is what a resting one is compared against. Any
+        thread; the audio thread takes it at its next block. */
+    void setChainMayRest (bool mayRest) noexcept    { chainMayRest.store (mayRest); }
+
+    /** Whether the sound path ended the last block resting. Any thread. */
+    bool isChainResting() const noexcept            { return chainResting.load (std::memory_order_relaxed); }
+
     /** Calls inspector (engine, stereoDelay, reverb, outputStage) with the audio thread kept
         out, for diagnostics and tests. Never from the audio thread outside processBlock. */
     template <typename Inspector>
@@ -155,6 +164,12 @@ private:
     void runSwitch();
     bool isOutputSilent() const noexcept;
     void trackSilence (const float* left, const float* right, int count) noexcept;
+
+    // Audio thread: the chain stops computing once nothing audible is left, and any event wakes it.
+    void restChainOnceTheTailsHaveDied();
+    void wakeChain();
+    double effectTailSeconds (float attenuation, bool evenWhenMuted) const;
+    float getSampleRateInUse() const noexcept;
     void applyProgramValues (int index);
 
     void setParameterOnAudioThread (int index, float normalisedValue);
@@ -199,6 +214,7 @@ private:
     std::unique_ptr<OutputStage> outputStage;
     std::unique_ptr<ChangeGate> changeGate;
     std::unique_ptr<SwitchFade> switchFade;
+    std::unique_ptr<ChainRest> chainRest;
 
     juce::String settingsFolder;
     std::unique_ptr<GlobalSettingsStore> settingsStore;
@@ -217,6 +233,8 @@ private:
     std::atomic<juce::Thread::ThreadID> renderingThread { nullptr };
     std::atomic<juce::Thread::ThreadID> notifyingThread { nullptr };
     std::atomic<bool> soundObjectsBuilt { false };
+    std::atomic<bool> chainMayRest { true };
+    std::atomic<bool> chainResting { false };
 
     // The output stage's level as of the last block: the editor may read it while the stage is
     // being replaced.

@@ -14,6 +14,12 @@ void OutputStage::processSample (float& left, float& right) noexcept
     processBlock (&left, &right, 1);
 }
 
+void OutputStage::passSilence (int numSamples) noexcept
+{
+    peak *= std::pow (release, (float) numSamples);
+    outputLevel.store (peak, std::memory_order_relaxed);
+}
+
 void OutputStage::processBlock (float* left, float* right, int numSamples) noexcept
 {
     const auto target = volume;

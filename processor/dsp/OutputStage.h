@@ -22,6 +22,10 @@ public:
     /** processSample for a run of samples; the output level is published once, at its end. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
+    /** numSamples of silence, not processed: the output level falls as processBlock would let
+        it, and the volume's glide waits. */
+    void passSilence (int numSamples) noexcept;
+
     /** The peak of the output after volume, falling to 1 % in 5 s; safe on any thread. */
     float getOutputLevel() const noexcept   { return outputLevel.load (std::memory_order_relaxed); }
 

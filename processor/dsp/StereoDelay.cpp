@@ -81,6 +81,14 @@ void StereoDelay::reset() noexcept
     right.clear();
 }
 
+void StereoDelay::silence() noexcept
+{
+    left.clear();
+    right.clear();
+    outLeft = 0.0f;
+    outRight = 0.0f;
+}
+
 float StereoDelay::tailSeconds (float levelAmount, float time, float feedbackAmount, float spreadAmount,
                                 float attenuation) noexcept
 {

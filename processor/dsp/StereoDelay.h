@@ -37,6 +37,10 @@ public:
     /** Jumps the glide to its target and empties both lines; levels and last echoes stay. */
     void reset() noexcept;
 
+    /** Empties both lines and the last echoes, for a delay with nothing left to play; the
+        glides stay where they are. */
+    void silence() noexcept;
+
     /** A bound on the time the echoes take to fall by `attenuation` (a factor below 1) for the
         Level, Time, Feedback and Spread control values. */
     static float tailSeconds (float level, float time, float feedbackAmount, float spreadAmount, float attenuation) noexcept;

@@ -203,3 +203,15 @@ void TankReverb::clear() noexcept
     for (const auto& row : bufferRows)
         (this->*row.buffer).clear();
 }
+
+void TankReverb::silence() noexcept
+{
+    if (duck.pending)
+        setSize (duck.size);
+
+    duck.pending = false;
+    duck.gain = 1.0f;
+    clear();
+    dampStateA = 0.0f;
+    dampStateB = 0.0f;
+}

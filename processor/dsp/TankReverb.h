@@ -52,6 +52,10 @@ public:
     /** Empties all ten buffers; lengths, damping states and coefficients stay. */
     void clear() noexcept;
 
+    /** Empties the buffers and the damping states and finishes a waiting resize at once, for a
+        reverb with nothing left to play. */
+    void silence() noexcept;
+
     /** Number of delay buffers; getBufferLength takes 0 ... numBuffers - 1 in the order
         diffuser1 ... diffuser4, branchA1, branchA2, tankA, branchB1, branchB2, tankB. */
     static constexpr int numBuffers = 10;

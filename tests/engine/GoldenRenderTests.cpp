@@ -10,7 +10,9 @@
 
 /* The voice alone must render exactly the same bits after any change meant only to make it
    faster; the processor's golden render covers the whole chain, this one needs no framework.
-   When a change is meant to alter the sound, record the new hashes the failing cases print. */
+   When a change is meant to alter the sound, record the new hashes the failing cases print.
+   Recorded again when the voice came to rest after its last note: from there on its residue, a
+   constant of at most 6.5e-9, became exact zeros; every sample before is unchanged. */
 
 namespace
 {
@@ -81,15 +83,15 @@ namespace
 TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
     expectRecordedRenders ({
-        { 44100.0, 0, 0x5d9223b7c00cb246ull },
-        { 44100.0, 1, 0xf9f725436a0541adull },
-        { 44100.0, 2, 0x3e2f1c6e681b91c6ull },
-        { 44100.0, 3, 0x510b1aa7c812c2a0ull },
+        { 44100.0, 0, 0xb4bc9b4585cb4feeull },
+        { 44100.0, 1, 0xb9009e8bf4d324e5ull },
+        { 44100.0, 2, 0x93f139559e3430beull },
+        { 44100.0, 3, 0x310cd71cdb89ed10ull },
         { 44100.0, 4, 0x2e3b42fde91ad89cull },
-        { 48000.0, 0, 0xd3b03a68f12b95e6ull },
-        { 48000.0, 1, 0x28ef9907a8a20b00ull },
-        { 48000.0, 2, 0x10604915148fc82cull },
-        { 48000.0, 3, 0x906d9f860cb389efull },
-        { 48000.0, 4, 0xd9e5d8063d3e8dacull },
+        { 48000.0, 0, 0xc59bfcd9ed8eede6ull },
+        { 48000.0, 1, 0x662351f15c9c9b00ull },
+        { 48000.0, 2, 0xf88f002eef7a582cull },
+        { 48000.0, 3, 0x98530bc2e775cf6full },
+        { 48000.0, 4, 0xe9cd561ed107e30dull },
     }, [] (double rate, int type) { return renderPhrase ((float) rate, type); });
 }

@@ -16,7 +16,9 @@
    When a change is meant to alter the sound, render again and record the new hashes printed by
    the failing cases. Recorded again when every event came to act at its own sample instead of
    its block's first, and switches set again unchanged stopped passing the change gate; and for
-   types 1 to 4 when an instrument chosen in silence stopped fading the output in after it. */
+   types 1 to 4 when an instrument chosen in silence stopped fading the output in after it; and
+   when the voice came to rest after its last note (its residue there, a constant of at most
+   6.5e-9, became exact zeros). */
 
 namespace
 {
@@ -125,15 +127,15 @@ namespace
 TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
     expectRecordedRenders ({
-        { 44100.0, 0, 0x30bab3fd905aa5ebull },
-        { 44100.0, 1, 0x13adbd510517b228ull },
-        { 44100.0, 2, 0x95029b38037a9d3eull },
-        { 44100.0, 3, 0xe324bed14108062eull },
-        { 44100.0, 4, 0x54b5558149eabc1bull },
-        { 48000.0, 0, 0xb1ef86b4b07ca009ull },
-        { 48000.0, 1, 0xca3ef9d21694f0f4ull },
-        { 48000.0, 2, 0x5f655d1a46a644ddull },
-        { 48000.0, 3, 0xd522c5d720afbec6ull },
-        { 48000.0, 4, 0xd202d59e42f682b4ull },
+        { 44100.0, 0, 0x8d5084dd81616aefull },
+        { 44100.0, 1, 0xcf456b3ee8afe52cull },
+        { 44100.0, 2, 0xfe6dedc07730fc47ull },
+        { 44100.0, 3, 0x90472cb041f90505ull },
+        { 44100.0, 4, 0xf00b617f4ba625f3ull },
+        { 48000.0, 0, 0xb5db4d0d59ad0196ull },
+        { 48000.0, 1, 0x8e136665f31f23dfull },
+        { 48000.0, 2, 0x8db6bf4a75470c1aull },
+        { 48000.0, 3, 0xc3ca03af6d83c70aull },
+        { 48000.0, 4, 0xbfc838ae9fa1e6b8ull },
     }, renderPhrase);
 }

@@ -166,7 +166,7 @@ TEST_P (ProcessorSoak, TenMinutesOfRandomPlayingAndAutomationStayFiniteBoundedAn
         processor.processBlock (buffer, midi);
         const auto elapsed = threadCpuSeconds() - started;
 
-        ASSERT_TRUE (isOutputSane (buffer)) << "at " << renderedSamples / sampleRate << " s, block of " << blockSize;
+        ASSERT_TRUE (isOutputSane (buffer)) << "at " << renderedSamples / sampleRate << " s, block of " << blockSize << " magnitude " << buffer.getMagnitude (0, 0, blockSize) << " " << buffer.getMagnitude (1, 0, blockSize) << " playing " << isPlaying;
 
         if (isPlaying)
             playing = { playing.seconds + elapsed, playing.samples + blockSize };

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+/** Decides when the delay and the reverb may stop computing. Once the voice rests, what it fed
+    them dies away within a bound their settings give (the caller works it out from the
+    attenuation asked for here); from then on, and until any event wakes the chain, the whole
+    path writes silence without computing. Every time here is a sample of the voice's clock, and
+    a rest begins exactly at its sample (chunkLength ends a chunk there), so that the block size
+    never changes the output.
+
+    A plain single-threaded object of the audio thread.
+*/
+class ChainRest
+{
+public:
+    explicit ChainRest (float sampleRate);
+
+    /** A chain that may not rest computes everything, always: what tests compare a resting
+        chain against. */
+    void setEnabled (bool shouldRest) noexcept      { enabled = shouldRest; }
+
+    bool isResting() const noexcept                 { return resting; }
+
+    /** Any event or value change at sample `now`: the chain computes again, and for at least
+        long enough that every smoother the change moved has settled. */
+    void wake (std::int64_t now) noexcept;
+
+    /** How much of `wanted` samples the next chunk may take: a rest begins at a chunk's start. */
+    int chunkLength (int wanted, std::int64_t now) const noexcept;
+
+    /** The voice's output as the effects receive it; its peak decides how long their tails are. */
+    void noteInput (const float* samples, int count) noexcept;
+
+    /** The attenuation the effects' tails must reach before they fall silent: from the loudest
+        input since the last rest down to the rest level, with headroom for the echoes and the
+        room piling up. 0 when nothing audible went in. */
+    float tailAttenuation() const noexcept;
+
+    /** Called after each chunk while the voice rests (it has since voiceRestStart). The first
+        call after the voice came to rest fixes when the chain follows: tailSamples later, and
+        not before the chunks then under way have ended. True when the rest begins now: the
+        caller empties the effects. */
+    bool shouldRestNow (std::int64_t now, std::int64_t voiceRestStart, double tailSamples) noexcept;
+
+    /** Longest chunk the chain renders, which bounds how late it learns that the voice rests. */
+    static constexpr int longestChunk = 1024;
+
+    /** What the effects may still carry when they are emptied: -140 dBFS. */
+    static constexpr float restLevel = 1.0e-7f;
+
+private:
+    static constexpr float settleSeconds = 1.0f;
+    static constexpr float tailHeadroom = 20.0f;
+    static constexpr std::int64_t unknown = -1;
+
+    std::int64_t settleSamples;
+    std::int64_t settledAt = 0;
+    std::int64_t restAt = unknown;
+    float inputPeak = 0.0f;
+    bool resting = false;
+    bool enabled = true;
+};
