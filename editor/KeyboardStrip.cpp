@@ -23,7 +23,8 @@ namespace
     }};
 
     constexpr int notesPerOctave = 12;
-    constexpr int octaveForMiddleC = 3;
+    // As the manual names notes: middle C is C4.
+    constexpr int octaveForMiddleC = 4;
     constexpr float computerKeyVelocity = 100.0f / 127.0f;
 
     constexpr int sideWidth = 128;
@@ -89,7 +90,7 @@ KeyboardStrip::KeyboardStrip (juce::MidiKeyboardState& keyboardState)
     octaveLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (octaveLabel);
 
-    hintLabel.setText ("Keys Z-M and Q-P play,\narrow keys change octave", juce::dontSendNotification);
+    hintLabel.setText ("Z-M, Q-P: play\nArrow keys: octave", juce::dontSendNotification);
     hintLabel.setFont (juce::Font (11.0f));
     hintLabel.setColour (juce::Label::textColourId, hintColour);
     hintLabel.setJustificationType (juce::Justification::centred);
