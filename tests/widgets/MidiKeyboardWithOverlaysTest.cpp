@@ -58,3 +58,26 @@ TEST (MidiKeyboardWithOverlays, APressedKeyIsDrawnWithTheOverlay)
     EXPECT_NEAR (after.getGreen(), expected.getGreen(), 2);
     EXPECT_NEAR (after.getBlue(), expected.getBlue(), 2);
 }
+
+TEST (MidiKeyboardWithOverlays, AKeyHeldFromElsewhereIsDrawnPressedWithoutTouchingTheState)
+{
+    juce::MidiKeyboardState state;
+    MidiKeyboardWithOverlays keyboard (state);
+    keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colours::white);
+    keyboard.setAvailableRange (60, 71);
+    keyboard.setKeyWidth (30.0f);
+    keyboard.setSize (210, 80);
+    const auto unpressed = paintToImage (keyboard).getPixelAt (5, 70);
+
+    std::bitset<128> sounding;
+    sounding[60] = true;
+    keyboard.setSoundingNotes (sounding);
+    const auto marked = paintToImage (keyboard);
+
+    EXPECT_NE (marked.getPixelAt (5, 70), unpressed) << "C is marked";
+    EXPECT_EQ (marked.getPixelAt (35, 70), unpressed) << "D is not";
+    EXPECT_FALSE (state.isNoteOn (1, 60)) << "marking plays nothing";
+
+    keyboard.setSoundingNotes ({});
+    EXPECT_EQ (paintToImage (keyboard).getPixelAt (5, 70), unpressed);
+}
