@@ -85,6 +85,11 @@ KeyboardStrip::KeyboardStrip (juce::MidiKeyboardState& keyboardState)
     keys.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, whiteKeyColour);
     addAndMakeVisible (keys);
 
+    // Nor may the keyboard's scroll buttons take the focus from a click: the click must land on
+    // the strip, which alone hears the keys go up and must hear the focus leave.
+    for (auto* child : keys.getChildren())
+        child->setWantsKeyboardFocus (false);
+
     octaveLabel.setFont (juce::Font (17.0f, juce::Font::bold));
     octaveLabel.setColour (juce::Label::textColourId, textColour);
     octaveLabel.setJustificationType (juce::Justification::centred);
@@ -153,8 +158,12 @@ void KeyboardStrip::paint (juce::Graphics& g)
     g.setColour (edgeColour);
     g.fillRect (getLocalBounds().removeFromTop (1));
 
+    // The frame says the computer keys play now.
     if (hasKeyboardFocus (false))
-        g.drawRect (getLocalBounds().removeFromLeft (sideWidth).reduced (1), 1);
+    {
+        g.setColour (hintColour);
+        g.drawRect (getLocalBounds().removeFromLeft (sideWidth).reduced (2), 1);
+    }
 }
 
 void KeyboardStrip::resized()
@@ -235,9 +244,21 @@ void KeyboardStrip::focusGained (FocusChangeType)
 
 void KeyboardStrip::focusLost (FocusChangeType)
 {
-    // Without the focus the strip hears no key going up: nothing may stay held.
-    releaseAllKeys();
+    releaseKeysUnlessFocused();
     repaint();
+}
+
+void KeyboardStrip::focusOfChildComponentChanged (FocusChangeType)
+{
+    releaseKeysUnlessFocused();
+}
+
+void KeyboardStrip::releaseKeysUnlessFocused()
+{
+    // Without the focus the strip hears no key going up: nothing may stay held. Keys pressed
+    // while one of its own parts has the focus still reach it.
+    if (! hasKeyboardFocus (true))
+        releaseAllKeys();
 }
 
 bool KeyboardStrip::isHeld (int keyCode) const

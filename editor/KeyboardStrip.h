@@ -49,6 +49,7 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
 
 private:
     struct HeldKey
@@ -59,6 +60,7 @@ private:
 
     bool isHeld (int keyCode) const;
     void releaseAllKeys();
+    void releaseKeysUnlessFocused();
     void showOctave();
 
     juce::MidiKeyboardState& state;

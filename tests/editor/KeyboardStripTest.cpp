@@ -228,6 +228,23 @@ TEST_F (KeyboardPath, TheStripMakesTheEditorTallerAndGoesAwayWithTheSwitch)
     EXPECT_EQ (sent.joinIntoString (", "), juce::String ("on 60, off 60")) << "a strip going away releases its keys";
 }
 
+TEST_F (KeyboardPath, AClickAnywhereOnTheStripGivesTheStripTheFocus)
+{
+    // A part that wanted the focus would take it from a click, and the strip would not hear the
+    // focus leave: held keys would sound on.
+    std::function<void (juce::Component&)> expectNoPartWantsFocus = [&] (juce::Component& part)
+    {
+        for (auto* child : part.getChildren())
+        {
+            EXPECT_FALSE (child->getWantsKeyboardFocus()) << child->getName() << " " << child->getComponentID();
+            expectNoPartWantsFocus (*child);
+        }
+    };
+
+    EXPECT_TRUE (strip().getWantsKeyboardFocus());
+    expectNoPartWantsFocus (strip());
+}
+
 TEST (KeyboardStripInHosts, IsOffByDefault)
 {
     CorvaneAudioProcessor processor;
