@@ -25,6 +25,9 @@ juce_add_plugin(Corvane
     LV2URI ${CORVANE_LV2_URI}
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# The standalone application is our own (standalone/): its window, title, icon and devices.
+target_compile_definitions(Corvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+
 # Hosts name a VST2 plug-in after its file, and users install it as Corvane.so.
 set_target_properties(Corvane_VST PROPERTIES PREFIX "")
 
@@ -48,7 +51,8 @@ file(GLOB corvaneSources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/processor/*.cpp
     ${PROJECT_SOURCE_DIR}/programs/*.cpp
     ${PROJECT_SOURCE_DIR}/editor/*.cpp
-    ${PROJECT_SOURCE_DIR}/widgets/*.cpp)
+    ${PROJECT_SOURCE_DIR}/widgets/*.cpp
+    ${PROJECT_SOURCE_DIR}/standalone/*.cpp)
 target_sources(Corvane PRIVATE ${corvaneSources})
 
 # The shared-code target also compiles the framework's modules: only our files get our warnings.

@@ -2,6 +2,7 @@
 
 #include "editor/CZelLogo.h"
 #include "editor/GlobalSettingsControls.h"
+#include "editor/KeyboardStrip.h"
 #include "editor/PluginUI.h"
 #include "editor/ProgramControls.h"
 #include "editor/ValueBubbleText.h"
@@ -74,6 +75,9 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     createValueBubble();
     connectControls();
 
+    // Without a host there may be no MIDI keyboard: the standalone application brings its own.
+    setKeyboardStripVisible (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
+
     programControls->refreshProgramList();
     refreshGlobalSettings();
     actionListenerCallback (updateUiMessage);
@@ -93,6 +97,8 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
         if ((parametersInGesture & 1) != 0)
             processor.getParameters()[index]->endChangeGesture();
 
+    // The strip releases its held keys into the surface's keyboard state as it goes.
+    keyboardStrip.reset();
     valueBubble.reset();
     aboutScreen.reset();
     logo.reset();
@@ -180,6 +186,8 @@ void CorvaneAudioProcessorEditor::connectControls()
         setParameterGesture (controlId, isStarting);
     };
 
+    ui->onKeyboardMidi = [this] (const juce::MidiMessage& message) { processor.addKeyboardMidi (message); };
+
     addActionListener (this);
 }
 
@@ -216,21 +224,86 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::black);
 }
 
-/** Hosts that resize the window get the whole surface, scaled evenly and centred. */
+/** Hosts that resize the window get the whole surface, with the keyboard strip below it when
+    shown, scaled evenly and centred. */
 void CorvaneAudioProcessorEditor::resized()
 {
     if (ui == nullptr)
         return;
 
-    const auto scale = juce::jmin ((float) getHeight() / (float) baseHeight, (float) getWidth() / (float) baseWidth);
+    const auto stripHeight = keyboardStrip != nullptr ? KeyboardStrip::stripHeight : 0;
+    const auto contentHeight = baseHeight + stripHeight;
+    const auto scale = juce::jmin ((float) getHeight() / (float) contentHeight, (float) getWidth() / (float) baseWidth);
+    const juce::Rectangle<int> content (juce::roundToInt (((float) getWidth() / scale - (float) baseWidth) * 0.5f),
+                                        juce::roundToInt (((float) getHeight() / scale - (float) contentHeight) * 0.5f),
+                                        baseWidth, contentHeight);
+    auto area = content;
+
     ui->setTransform (juce::AffineTransform::scale (scale));
-    ui->centreWithSize (baseWidth, baseHeight);
+    ui->setBounds (area.removeFromTop (baseHeight));
+
+    if (keyboardStrip != nullptr)
+    {
+        keyboardStrip->setTransform (juce::AffineTransform::scale (scale));
+        keyboardStrip->setBounds (area);
+    }
+}
+
+void CorvaneAudioProcessorEditor::setKeyboardStripVisible (bool shouldBeVisible)
+{
+    if (shouldBeVisible == (keyboardStrip != nullptr))
+        return;
+
+    if (shouldBeVisible)
+    {
+        keyboardStrip = std::make_unique<KeyboardStrip> (ui->getKeyboardState());
+        addAndMakeVisible (*keyboardStrip);
+        showPlayingRange();
+        keyboardStripFocused = false;
+    }
+    else
+    {
+        keyboardStrip.reset();
+    }
+
+    setSize (baseWidth, baseHeight + (shouldBeVisible ? KeyboardStrip::stripHeight : 0));
+    resized();
+}
+
+void CorvaneAudioProcessorEditor::showPlayingRange()
+{
+    if (keyboardStrip == nullptr)
+        return;
+
+    const auto [lowest, highest] = processor.getPlayingRange();
+    keyboardStrip->setPlayingRange (lowest, highest);
 }
 
 void CorvaneAudioProcessorEditor::timerCallback()
 {
     if (logo != nullptr)
         logo->showOutputLevel (processor.getOutputLevel());
+
+    if (keyboardStrip != nullptr)
+    {
+        // Notes from a MIDI device or the host show on the keys too.
+        keyboardStrip->setSoundingNotes (processor.getSoundingNotes());
+        focusKeyboardStripOnce();
+    }
+}
+
+/** Once the window is up, the computer keys play at once, unless the user is busy elsewhere. */
+void CorvaneAudioProcessorEditor::focusKeyboardStripOnce()
+{
+    if (keyboardStripFocused || ! keyboardStrip->isShowing())
+        return;
+
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr || focused == this)
+        keyboardStrip->grabKeyboardFocus();
+
+    keyboardStripFocused = true;
 }
 
 //==============================================================================
@@ -259,6 +332,9 @@ void CorvaneAudioProcessorEditor::updateParameterControl (int index)
         value += 1.0;
 
     ui->setControlValue (row.id, value);
+
+    if (index == (int) ParameterIndex::instrumentType)
+        showPlayingRange();
 }
 
 void CorvaneAudioProcessorEditor::updateAllParameterControls()

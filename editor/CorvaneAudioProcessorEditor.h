@@ -9,6 +9,7 @@
 
 class CorvaneAudioProcessor;
 class CZelLogo;
+class KeyboardStrip;
 class PluginUI;
 class ProgramControls;
 class ZelAnimatedAboutScreen;
@@ -18,7 +19,10 @@ class ZelDialogWindow;
 /** The plug-in's window content: the surface built from the embedded skin, kept in step with the
     processor in both directions. Control changes become parameter changes, option changes or
     program commands; the processor's "UpdateParameter=<index>" and "ProgramChanged" messages,
-    delivered on the message thread, move the controls and the program combo. Message thread. */
+    delivered on the message thread, move the controls and the program combo. Notes of the
+    on-screen keyboards go to the processor's keyboard queue. In the standalone application a
+    keyboard strip below the surface makes the window taller; in hosts it is off unless switched
+    on. Message thread. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer,
                                     public juce::ActionListener,
@@ -48,6 +52,11 @@ public:
     /** The about screen over the whole host window, replacing an earlier one. */
     void openAboutScreen();
 
+    /** Shows or removes the keyboard strip below the surface; the editor grows or shrinks by its
+        height. On from the start in the standalone application only. */
+    void setKeyboardStripVisible (bool shouldBeVisible);
+    KeyboardStrip* getKeyboardStrip() const noexcept         { return keyboardStrip.get(); }
+
     PluginUI& getPluginUI() noexcept                         { return *ui; }
     ZelCustomComboBox* getProgramCombo() const noexcept     { return programCombo; }
     ZelDialogWindow& getDialogWindow() noexcept              { return *dialogWindow; }
@@ -57,7 +66,8 @@ public:
     juce::BubbleMessageComponent& getValueBubble() noexcept  { return *valueBubble; }
     juce::Rectangle<int> getPressedBounds() const noexcept   { return pressedBounds; }
 
-    /** One 33 ms step of the logo, which glows and rocks with the output level. */
+    /** One 33 ms step of the logo, which glows and rocks with the output level, and of the
+        keyboard strip's sounding keys. */
     void timerCallback() override;
 
 private:
@@ -72,6 +82,8 @@ private:
     void applyControlToParameter (const juce::String& controlId, double value);
     void setParameterGesture (const juce::String& controlId, bool isStarting);
     void updateParameterControl (int index);
+    void showPlayingRange();
+    void focusKeyboardStripOnce();
     void updateAllParameterControls();
     void refreshGlobalSettings();
     void openSettingsPage();
@@ -89,6 +101,8 @@ private:
     std::unique_ptr<CZelLogo> logo;
     std::unique_ptr<ZelAnimatedAboutScreen> aboutScreen;
     std::unique_ptr<juce::BubbleMessageComponent> valueBubble;
+    std::unique_ptr<KeyboardStrip> keyboardStrip;
+    bool keyboardStripFocused = false;
     juce::Rectangle<int> pressedBounds;
 
     // Parameters whose control the user is dragging: their changes already sit inside a gesture.

@@ -917,8 +917,9 @@ void PluginUI::comboBoxChanged (juce::ComboBox* comboBox)
 
 void PluginUI::handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity)
 {
+    // A click at the very top of a key gives velocity 0, which MIDI reads as a note-off.
     if (onKeyboardMidi != nullptr)
-        onKeyboardMidi (juce::MidiMessage (0x90 | (midiChannel - 1), midiNoteNumber, (int) (velocity * 127.0f)));
+        onKeyboardMidi (juce::MidiMessage (0x90 | (midiChannel - 1), midiNoteNumber, juce::jmax (1, (int) (velocity * 127.0f))));
 }
 
 void PluginUI::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity)

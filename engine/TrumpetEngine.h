@@ -106,6 +106,13 @@ public:
     int getLowestNote() const noexcept                      { return lowestNote; }
     int getHighestNote() const noexcept                     { return highestNote; }
     int getCurrentNote() const noexcept                     { return currentNote; }
+
+    /** Whether the MIDI note's key is held down (false outside the instrument's range). */
+    bool isKeyHeld (int note) const noexcept
+    {
+        const int k = note + noteOffset;
+        return k >= lowestNote && k <= highestNote && keyHeld[(std::size_t) k];
+    }
     float getTargetFrequency() const noexcept               { return targetFrequency; }
     float getSoundingFrequency() const noexcept;
     float getLipFrequency() const noexcept;

@@ -1,6 +1,7 @@
 #include "processor/CorvaneAudioProcessor.h"
 
 #include "editor/CorvaneAudioProcessorEditor.h"
+#include "engine/InstrumentPreset.h"
 #include "engine/TrumpetEngine.h"
 #include "processor/dsp/ChainRest.h"
 #include "processor/dsp/ChangeGate.h"
@@ -90,13 +91,15 @@ namespace
 // input for an effect's, and the LV2 wrapper writes a port for every input channel, enabled or not:
 // so the LV2 build has no input bus. Nor has the VST3 build: the framework's VST3 wrapper copies the
 // channel map of every input bus, enabled or not, on every block, which allocates on the audio
-// thread. The VST2 build keeps the stereo input its hosts' saved sessions were made with.
+// thread. Nor has the standalone application: with an input its window would open the system's
+// input device and warn that the input is muted. The VST2 build keeps the stereo input its hosts'
+// saved sessions were made with.
 juce::AudioProcessor::BusesProperties CorvaneAudioProcessor::busesFor (WrapperType wrapper)
 {
     const auto stereo = juce::AudioChannelSet::stereo();
     const auto outputOnly = BusesProperties().withOutput ("Output", stereo, true);
 
-    if (wrapper == wrapperType_LV2 || wrapper == wrapperType_VST3)
+    if (wrapper == wrapperType_LV2 || wrapper == wrapperType_VST3 || wrapper == wrapperType_Standalone)
         return outputOnly;
 
     return outputOnly.withInput ("Input", stereo, true);
@@ -289,10 +292,12 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     chainRest->setEnabled (chainMayRest.load());
     takeRequestsFromOtherThreads();
+    takeKeyboardEvents();
     renderWithEvents (buffer, midiMessages);
 
     outputLevel.store (outputStage->getOutputLevel(), std::memory_order_relaxed);
     chainResting.store (chainRest->isResting(), std::memory_order_relaxed);
+    soundingNotes.update ([&voice = std::as_const (*engine)] (int note) { return voice.isKeyHeld (note); });
 }
 
 void CorvaneAudioProcessor::takeRequestsFromOtherThreads()
@@ -317,6 +322,22 @@ void CorvaneAudioProcessor::takeRequestsFromOtherThreads()
         switchRequest.tuning = true;
         requestSwitch();
     }
+}
+
+void CorvaneAudioProcessor::takeKeyboardEvents()
+{
+    // The keyboards' notes join the events kept from earlier blocks, which act at this block's
+    // first sample. The player meant them for this instrument: they carry the channel it listens
+    // to now, so a note-off always passes the same filter as its note-on. Whatever does not fit
+    // stays in the queue for the next block.
+    const auto receiveChannel = midiChannel.load();
+    const auto channelBits = (std::uint8_t) (receiveChannel >= 1 && receiveChannel < allChannels ? receiveChannel - 1 : 0);
+
+    keyboardEvents.pop (MidiEventQueue::capacity - carriedEvents.size(), [&] (MidiEventQueue::Event event)
+    {
+        event.bytes[0] = (std::uint8_t) ((event.bytes[0] & 0xF0) | channelBits);
+        carriedEvents.push (event.bytes, event.size);
+    });
 }
 
 void CorvaneAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages)
@@ -754,9 +775,47 @@ float CorvaneAudioProcessor::getOutputLevel() const
     return outputLevel.load (std::memory_order_relaxed);
 }
 
+std::pair<int, int> CorvaneAudioProcessor::getPlayingRange() const
+{
+    const auto& row = parameterTable[(size_t) ParameterIndex::instrumentType];
+    const auto type = (int) plainValue (row, steppedValue (row, sanitised (getParameters()[(int) ParameterIndex::instrumentType]->getValue())));
+    const auto& preset = InstrumentPreset::all[(size_t) juce::jlimit (0, (int) InstrumentPreset::all.size() - 1, type)];
+
+    // The engine plays key k = note + offset for k in its range.
+    return { preset.lowestNote - preset.noteOffset, preset.highestNote - preset.noteOffset };
+}
+
+//==============================================================================
+void CorvaneAudioProcessor::addKeyboardMidi (const juce::MidiMessage& message)
+{
+    if (! (message.isNoteOn (true) || message.isNoteOff (true)))
+        return;
+
+    MidiEventQueue::Event event;
+    std::copy (message.getRawData(), message.getRawData() + 3, event.bytes);
+    event.size = 3;
+
+    keyboardBacklog.add (event);
+    sendKeyboardBacklog();
+}
+
+void CorvaneAudioProcessor::sendKeyboardBacklog()
+{
+    // Oldest first, and none past one the queue refused: the audio thread sees them in the order
+    // they were played. The timer tries again with what is left.
+    int sent = 0;
+
+    while (sent < keyboardBacklog.size() && keyboardEvents.push (keyboardBacklog.getReference (sent)))
+        ++sent;
+
+    keyboardBacklog.removeRange (0, sent);
+}
+
 //==============================================================================
 void CorvaneAudioProcessor::timerCallback()
 {
+    sendKeyboardBacklog();
+
     // The message thread's side of what the audio thread could only flag. Values it set are
     // passed to the parameters' listeners (the host's wrapper, this processor's editor) here.
     auto changed = parametersToNotify.exchange (0);

@@ -4,10 +4,12 @@
 #include <juce_events/juce_events.h>
 
 #include "engine/AudioThreadGuard.h"
+#include "processor/KeyboardEventQueue.h"
 #include "processor/MidiEventQueue.h"
 #include "processor/ParameterTable.h"
 #include "processor/ProgramSnapshot.h"
 #include "processor/SnapshotExchange.h"
+#include "processor/SoundingNotes.h"
 #include "programs/GlobalSettingsStore.h"
 #include "programs/ProgramBank.h"
 
@@ -45,6 +47,13 @@ class ChainRest;
     - Changes that would cut the sound (a program, the instrument, the tuning) fade the output
       out over a few milliseconds, run at silence and fade in; events that follow such a change
       act after it.
+    - Notes played on the editor's keyboards come from the message thread through a wait-free
+      queue of preallocated events (`keyboardEvents`). The audio thread drains it at the start of
+      a block and handles them at the block's first sample, before the block's own events, on the
+      channel the instrument listens to; from there they are MIDI like any other. What the queue
+      cannot take waits on the message thread (`keyboardBacklog`) for a later block.
+    - The keys the voice holds reach the keyboard display through `soundingNotes`, atomic words
+      the audio thread rewrites after each block and the message thread polls.
     Every MIDI event acts at its own sample: a block is rendered up to each event, then the
     event is handled.
 */
@@ -107,6 +116,17 @@ public:
     /** Whether the sound path ended the last block resting. Any thread. */
     bool isChainResting() const noexcept            { return chainResting.load (std::memory_order_relaxed); }
 
+    /** A note of the editor's keyboards (note on or note off), for the audio thread's next block.
+        Its channel is replaced by the one the instrument listens to. Message thread only: the
+        queue has one producer. */
+    void addKeyboardMidi (const juce::MidiMessage& message);
+
+    /** The keys the voice held at the end of the last block, from any source. Any thread. */
+    SoundingNotes::Set getSoundingNotes() const noexcept   { return soundingNotes.get(); }
+
+    /** The lowest and highest MIDI note the current instrument plays. Any thread. */
+    std::pair<int, int> getPlayingRange() const;
+
     /** Calls inspector (engine, stereoDelay, reverb, outputStage) with the audio thread kept
         out, for diagnostics and tests. Never from the audio thread outside processBlock. */
     template <typename Inspector>
@@ -158,6 +178,8 @@ private:
     void handleMidiEvent (const juce::uint8* bytes, int size);
     void handleController (int controller, float value);
     void takeRequestsFromOtherThreads();
+    void takeKeyboardEvents();
+    void sendKeyboardBacklog();
 
     // Audio thread: changes that fade the sound out first.
     void requestSwitch();
@@ -256,6 +278,10 @@ private:
     std::atomic<bool> programChangeToAnnounce { false };
 
     SnapshotExchange<ProgramSnapshot> programSnapshot;
+
+    KeyboardEventQueue keyboardEvents;
+    juce::Array<MidiEventQueue::Event> keyboardBacklog;     // message thread only
+    SoundingNotes soundingNotes;
 
     //==============================================================================
     // The audio thread's own state. createDspObjects resets the switch state while it holds the

@@ -23,6 +23,20 @@ float MidiKeyboardWithOverlays::getNoteNameHeight() const
     return juce::jmin (maximumNoteNameHeight, getKeyWidth() * noteNameWidthRatio);
 }
 
+void MidiKeyboardWithOverlays::setSoundingNotes (const std::bitset<128>& notes)
+{
+    if (notes == soundingNotes)
+        return;
+
+    soundingNotes = notes;
+    repaint();
+}
+
+bool MidiKeyboardWithOverlays::isSounding (int midiNoteNumber) const
+{
+    return juce::isPositiveAndBelow (midiNoteNumber, (int) soundingNotes.size()) && soundingNotes[(size_t) midiNoteNumber];
+}
+
 juce::String MidiKeyboardWithOverlays::getWhiteNoteText (int midiNoteNumber)
 {
     // Only the C keys carry the octave number; the others would not fit it.
@@ -34,11 +48,18 @@ void MidiKeyboardWithOverlays::drawWhiteNote (int midiNoteNumber, juce::Graphics
                                               bool isDown, bool isOver, juce::Colour lineColour, juce::Colour textColour)
 {
     // The framework draws the overlays and the separator lines; its text is replaced by ours.
-    juce::MidiKeyboardComponent::drawWhiteNote (midiNoteNumber, g, area, isDown, isOver,
+    juce::MidiKeyboardComponent::drawWhiteNote (midiNoteNumber, g, area, isDown || isSounding (midiNoteNumber), isOver,
                                                 lineColour, juce::Colours::transparentBlack);
 
     g.setColour (textColour);
     g.setFont (getNoteNameHeight());
     g.drawText (getWhiteNoteText (midiNoteNumber), area.withTrimmedBottom (noteNameBottomInset),
                 juce::Justification::centredBottom, false);
+}
+
+void MidiKeyboardWithOverlays::drawBlackNote (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area,
+                                              bool isDown, bool isOver, juce::Colour noteFillColour)
+{
+    juce::MidiKeyboardComponent::drawBlackNote (midiNoteNumber, g, area, isDown || isSounding (midiNoteNumber),
+                                                isOver, noteFillColour);
 }

@@ -380,6 +380,28 @@ TEST (PluginUIBuilder, OnScreenKeyboardSendsNotesOnItsChannel)
     EXPECT_EQ (messages[1].getRawData()[1], 60);
 }
 
+TEST (PluginUIBuilder, KeyboardVelocityFollowsTheKeyboardAndTheTopOfAKeyStillPlays)
+{
+    BuiltSkin built (skinWith ("<Parameter ID=\"kbd\" Type=\"Keyboard\" Width=\"300\" Height=\"60\">"
+                               "<Keyboard StartNote=\"48\" EndNote=\"72\" Channel=\"1\"/></Parameter>"));
+    std::vector<int> velocities;
+    built.ui.onKeyboardMidi = [&velocities] (const juce::MidiMessage& message)
+    {
+        if ((message.getRawData()[0] & 0xF0) == 0x90)
+            velocities.push_back (message.getRawData()[2]);
+    };
+
+    // The framework's keyboard gives the fraction of the key's length where it was clicked: a
+    // click at the very top gives 0, which as a MIDI note-on velocity would be a note-off.
+    for (const float velocity : { 0.0f, 0.004f, 0.5f, 1.0f })
+    {
+        built.ui.getKeyboardState().noteOn (1, 60, velocity);
+        built.ui.getKeyboardState().noteOff (1, 60, 0.0f);
+    }
+
+    EXPECT_EQ (velocities, (std::vector<int> { 1, 1, 63, 127 }));
+}
+
 TEST (PluginUIBuilder, KeyboardWithoutAChannelPlaysOnChannelOne)
 {
     BuiltSkin built (skinWith ("<Parameter ID=\"kbd\" Type=\"Keyboard\" Width=\"300\" Height=\"60\">"

@@ -248,6 +248,51 @@ TEST (AudioThreadRules, NoBlockIsDroppedWhileOtherThreadsMoveEveryValueAndOpenTh
     EXPECT_LE (busyStep, 1.25f * quietStep) << "without the traffic: " << quietStep;
 }
 
+TEST (AudioThreadRules, TenThousandKeyboardNotesFromTheMessageThreadAllArriveAndCostTheAudioThreadNothing)
+{
+    CorvaneAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    // On-off pairs over two octaves, then four notes left held: a lost note-off, or one that
+    // overtook its note-on, would leave another key held.
+    const std::vector<int> lastHeld { 48, 52, 55, 60 };
+    std::vector<juce::MidiMessage> notes;
+
+    for (int pair = 0; notes.size() < 10000 - lastHeld.size(); ++pair)
+    {
+        notes.push_back (juce::MidiMessage::noteOn (1, 48 + pair % 25, (juce::uint8) 90));
+        notes.push_back (juce::MidiMessage::noteOff (1, 48 + pair % 25));
+    }
+
+    for (const auto note : lastHeld)
+        notes.push_back (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90));
+
+    ASSERT_EQ (notes.size(), 10000u);
+    const auto before = AudioThreadWatchdog::counts();
+    size_t sent = 0;
+    {
+        WatchedAudioThread audio (processor, std::vector<juce::MidiBuffer> ((size_t) (2.0 * sampleRate) / blockSize));
+
+        pumpMessagesUntilDone (audio, [&] (int)
+        {
+            for (int i = 0; i < 100 && sent < notes.size(); ++i)
+                processor.addKeyboardMidi (notes[sent++]);
+        });
+    }
+
+    expectNothingCountedSince (before);
+    ASSERT_EQ (sent, notes.size()) << "the audio thread finished before every note was played";
+
+    std::vector<int> held;
+    const auto sounding = processor.getSoundingNotes();
+
+    for (int note = 0; note < 128; ++note)
+        if (sounding[(size_t) note])
+            held.push_back (note);
+
+    EXPECT_EQ (held, lastHeld);
+}
+
 TEST (AudioThreadRules, AProgramChangeIsServedWhileTheBankFileIsLockedAndTheEditorStores)
 {
     CorvaneAudioProcessor processor;

@@ -28,18 +28,19 @@ TEST (ProcessorLifecycle, IdentityMatchesTheInstrument)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
 
-TEST (ProcessorLifecycle, OnlyTheVst2AndStandaloneBuildsKeepTheStereoInputBus)
+TEST (ProcessorLifecycle, OnlyTheVst2BuildKeepsTheStereoInputBus)
 {
     using Wrapper = juce::AudioProcessor::WrapperType;
 
-    // The LV2 build must show hosts no audio input, and the VST3 wrapper would allocate for one;
-    // the VST2 build keeps the buses its saved sessions know.
+    // The LV2 build must show hosts no audio input, the VST3 wrapper would allocate for one and
+    // the standalone application would open an input device for it; the VST2 build keeps the
+    // buses its saved sessions know.
     struct Case { Wrapper wrapper; int inputBuses; };
     const Case cases[] = {
         { juce::AudioProcessor::wrapperType_LV2, 0 },
         { juce::AudioProcessor::wrapperType_VST3, 0 },
         { juce::AudioProcessor::wrapperType_VST, 1 },
-        { juce::AudioProcessor::wrapperType_Standalone, 1 },
+        { juce::AudioProcessor::wrapperType_Standalone, 0 },
         { juce::AudioProcessor::wrapperType_Undefined, 1 },
     };
 

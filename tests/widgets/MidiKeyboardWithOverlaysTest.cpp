@@ -6,6 +6,18 @@
 
 using namespace ImageWidgetTestSupport;
 
+namespace
+{
+    /** C to B on white keys 30 wide: C's lower half is at x 0 ... 29, D's at 30 ... 59. */
+    void showOneWhiteOctave (MidiKeyboardWithOverlays& keyboard)
+    {
+        keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colours::white);
+        keyboard.setAvailableRange (60, 71);
+        keyboard.setKeyWidth (30.0f);
+        keyboard.setSize (210, 80);
+    }
+}
+
 TEST (MidiKeyboardWithOverlays, OverlaysAreHalfTransparent)
 {
     juce::MidiKeyboardState state;
@@ -42,10 +54,7 @@ TEST (MidiKeyboardWithOverlays, APressedKeyIsDrawnWithTheOverlay)
 {
     juce::MidiKeyboardState state;
     MidiKeyboardWithOverlays keyboard (state);
-    keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colours::white);
-    keyboard.setAvailableRange (60, 71);
-    keyboard.setKeyWidth (30.0f);
-    keyboard.setSize (210, 80);
+    showOneWhiteOctave (keyboard);
 
     const auto before = paintToImage (keyboard).getPixelAt (5, 70);
     state.noteOn (1, 60, 1.0f);
@@ -57,4 +66,24 @@ TEST (MidiKeyboardWithOverlays, APressedKeyIsDrawnWithTheOverlay)
     EXPECT_NEAR (after.getRed(), expected.getRed(), 2);
     EXPECT_NEAR (after.getGreen(), expected.getGreen(), 2);
     EXPECT_NEAR (after.getBlue(), expected.getBlue(), 2);
+}
+
+TEST (MidiKeyboardWithOverlays, AKeyHeldFromElsewhereIsDrawnPressedWithoutTouchingTheState)
+{
+    juce::MidiKeyboardState state;
+    MidiKeyboardWithOverlays keyboard (state);
+    showOneWhiteOctave (keyboard);
+    const auto unpressed = paintToImage (keyboard).getPixelAt (5, 70);
+
+    std::bitset<128> sounding;
+    sounding[60] = true;
+    keyboard.setSoundingNotes (sounding);
+    const auto marked = paintToImage (keyboard);
+
+    EXPECT_NE (marked.getPixelAt (5, 70), unpressed) << "C is marked";
+    EXPECT_EQ (marked.getPixelAt (35, 70), unpressed) << "D is not";
+    EXPECT_FALSE (state.isNoteOn (1, 60)) << "marking plays nothing";
+
+    keyboard.setSoundingNotes ({});
+    EXPECT_EQ (paintToImage (keyboard).getPixelAt (5, 70), unpressed);
 }
