@@ -45,7 +45,8 @@ namespace BenchmarkSupport
                 const auto rate = run.counters.find ("items_per_second");
 
                 if (run.run_type == Run::RT_Iteration && rate != run.counters.end() && rate->second.value > 0.0)
-                    nanoseconds[run.run_name.function_name] = 1.0e9 / rate->second.value;
+                    nanoseconds[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
+                        = 1.0e9 / rate->second.value;
             }
         }
 

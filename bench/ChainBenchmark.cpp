@@ -2,6 +2,7 @@
 
 #include "BenchmarkSupport.h"
 #include "NotePattern.h"
+#include "PatternBlocks.h"
 
 #include "StkBrassPlayer.h"
 #include <stk/FreeVerb.h>
@@ -19,36 +20,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    juce::MidiMessage toMidi (const Event& e)
-    {
-        switch (e.type)
-        {
-            case Event::noteOn:     return juce::MidiMessage::noteOn (1, e.note, (juce::uint8) e.velocity);
-            case Event::noteOff:    return juce::MidiMessage::noteOff (1, e.note);
-            case Event::pitchWheel: return juce::MidiMessage::pitchWheel (1, juce::jlimit (0, 16383, (int) ((e.value + 0.5f) * 16383.0f)));
-            case Event::vibrato:    return juce::MidiMessage::controllerEvent (1, 1, (int) (e.value * 127.0f));
-        }
-
-        return {};
-    }
-
-    /** The pattern cut into the host's blocks, each event at its position in its block. */
-    std::vector<juce::MidiBuffer> makeBlocks()
-    {
-        std::vector<juce::MidiBuffer> blocks ((size_t) (patternSamples (sampleRate) / blockSize));
-
-        for (const auto& e : pattern())
-        {
-            const auto sample = samplesAt (e.seconds, sampleRate);
-            const auto block = (size_t) (sample / blockSize);
-
-            if (block < blocks.size())
-                blocks[block].addEvent (toMidi (e), sample % blockSize);
-        }
-
-        return blocks;
-    }
-
     void corvaneProcessBlock (benchmark::State& state)
     {
         juce::ScopedJuceInitialiser_GUI framework;
@@ -57,7 +28,7 @@ namespace
         processor.getParameterForId ("sld_DelayLevel")->setValueNotifyingHost (0.5f);
         processor.getParameterForId ("sld_ReverbLevel")->setValueNotifyingHost (0.5f);
 
-        auto blocks = makeBlocks();
+        auto blocks = PatternBlocks::makeBlocks (sampleRate, blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
 
         for (auto _ : state)

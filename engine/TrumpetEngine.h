@@ -107,6 +107,9 @@ public:
     int getHighestNote() const noexcept                     { return highestNote; }
     int getCurrentNote() const noexcept                     { return currentNote; }
 
+    /** How many keys are held down. */
+    int getNumKeysHeld() const noexcept                     { return keysHeld; }
+
     /** Whether the MIDI note's key is held down (false outside the instrument's range). */
     bool isKeyHeld (int note) const noexcept
     {

@@ -297,7 +297,12 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     outputLevel.store (outputStage->getOutputLevel(), std::memory_order_relaxed);
     chainResting.store (chainRest->isResting(), std::memory_order_relaxed);
-    soundingNotes.update ([&voice = std::as_const (*engine)] (int note) { return voice.isKeyHeld (note); });
+    const auto& voice = *engine;
+
+    if (voice.getNumKeysHeld() == 0)
+        soundingNotes.clear();
+    else
+        soundingNotes.update ([&voice] (int note) { return voice.isKeyHeld (note); });
 }
 
 void CorvaneAudioProcessor::takeRequestsFromOtherThreads()
@@ -403,9 +408,6 @@ int CorvaneAudioProcessor::renderUntil (juce::AudioBuffer<float>& buffer, int st
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
     auto& voice = *engine;
-    auto& delay = *stereoDelay;
-    auto& room = *reverb;
-    auto& output = *outputStage;
     auto& gate = *changeGate;
     auto& fade = *switchFade;
     auto& rest = *chainRest;
@@ -420,26 +422,13 @@ int CorvaneAudioProcessor::renderUntil (juce::AudioBuffer<float>& buffer, int st
         auto* l = left + start;
         auto* r = right + start;
 
-        // A resting voice writes zeros; so does the rest of a resting chain, without computing.
+        // A resting voice writes zeros without computing.
         voice.renderBlock (l, count);
 
         if (rest.isResting())
-        {
-            std::fill (r, r + count, 0.0f);
-            output.passSilence (count);
-        }
+            passSilence (l, r, count);
         else
-        {
-            rest.noteInput (l, count);
-            delay.processBlock (l, r, count);
-            room.processBlock (l, r, count);
-            output.processBlock (l, r, count);
-        }
-
-        gate.processChunk (l, r, count);
-        fade.processChunk (l, r, count);
-
-        trackSilence (l, r, count);
+            renderAfterTheVoice (l, r, count);
 
         start += count;
 
@@ -451,6 +440,31 @@ int CorvaneAudioProcessor::renderUntil (juce::AudioBuffer<float>& buffer, int st
     }
 
     return start;
+}
+
+void CorvaneAudioProcessor::renderAfterTheVoice (float* left, float* right, int count)
+{
+    chainRest->noteInput (left, count);
+    stereoDelay->processBlock (left, right, count);
+    reverb->processBlock (left, right, count);
+    outputStage->processBlock (left, right, count);
+    changeGate->processChunk (left, right, count);
+    switchFade->processChunk (left, right, count);
+    trackSilence (left, right, count);
+}
+
+void CorvaneAudioProcessor::passSilence (float* left, float* right, int count)
+{
+    // The voice wrote zeros to the left channel; the effects have nothing left to play.
+    std::fill (right, right + count, 0.0f);
+    outputStage->passSilence (count);
+    samplesSinceAudible = juce::jmin (samplesSinceAudible + count, silentSamplesForSwitch);
+
+    // Silence passes an open gate and a finished fade unchanged; only running ones need it.
+    if (! changeGate->isOpen())
+        changeGate->processChunk (left, right, count);
+
+    switchFade->processChunk (left, right, count);
 }
 
 void CorvaneAudioProcessor::restChainOnceTheTailsHaveDied()

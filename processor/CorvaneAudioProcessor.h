@@ -188,6 +188,8 @@ private:
     void trackSilence (const float* left, const float* right, int count) noexcept;
 
     // Audio thread: the chain stops computing once nothing audible is left, and any event wakes it.
+    void renderAfterTheVoice (float* left, float* right, int count);
+    void passSilence (float* left, float* right, int count);
     void restChainOnceTheTailsHaveDied();
     void wakeChain();
     double effectTailSeconds (float attenuation, bool evenWhenMuted) const;

@@ -32,6 +32,13 @@ public:
         }
     }
 
+    /** Audio thread: no key is held. */
+    void clear() noexcept
+    {
+        for (auto& word : words)
+            word.store (0, std::memory_order_relaxed);
+    }
+
     /** Any thread. */
     Set get() const noexcept
     {

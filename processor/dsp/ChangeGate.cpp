@@ -47,7 +47,7 @@ int ChangeGate::beginChunk (int limit) noexcept
 
 void ChangeGate::processChunk (float* left, float* right, int numSamples) noexcept
 {
-    if (fade.fadingOut == 0 && fade.countdown == 0 && fade.gain >= 1.0f)
+    if (isOpen())
     {
         // Open with no wait running: the gain stays where the fade-in left it, at 1 or a hair above.
         const auto gain = fade.gain;

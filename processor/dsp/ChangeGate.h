@@ -39,6 +39,9 @@ public:
         count the wait down and start the fade-out when it has run out with changes pending. */
     void processChunk (float* left, float* right, int numSamples) noexcept;
 
+    /** True while no change waits and no fade runs: a chunk of silence then passes unchanged. */
+    bool isOpen() const noexcept        { return fade.fadingOut == 0 && fade.countdown == 0 && fade.gain >= 1.0f; }
+
     /** One sample: a chunk of one. */
     void processSample (float& left, float& right) noexcept;
 
