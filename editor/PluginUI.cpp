@@ -117,6 +117,8 @@ PluginUI::PluginUI()
 
     tabs.onTabChanged = [this] (int index, const juce::String& name)
     {
+        showDeferredDocuments (tabs.getTabContentComponent (index));
+
         if (onPanelChanged != nullptr)
             onPanelChanged (index, name);
     };
@@ -207,6 +209,15 @@ void PluginUI::buildFromSkin (const juce::String& skinText)
 
     if (panels.size() == 1)
         tabs.setTabBarDepth (0);
+
+    showDeferredDocuments (tabs.getCurrentContentComponent());
+}
+
+void PluginUI::showDeferredDocuments (juce::Component* panel)
+{
+    for (auto* view : htmlViews)
+        if (panel != nullptr && panel->isParentOf (view))
+            view->showDeferredDocument();
 }
 
 void PluginUI::buildPanel (const SkinDescription::Panel& description)
@@ -618,10 +629,8 @@ void PluginUI::buildHtmlView (const SkinParameter& parameter, juce::Component& p
     view->setScrollBarsShown (parameter.getBoolean ("Scroll", true));
     view->setMobileStyle (parameter.getBoolean ("MobileStyle"));
 
-    const auto source = parameter.getText ("src");
-
-    if (source.isNotEmpty())
-        view->showEmbeddedDocument (source);
+    // Rendered when its panel is first shown.
+    view->deferEmbeddedDocument (parameter.getText ("src"));
 }
 
 void PluginUI::buildTable (const SkinParameter& parameter, juce::Component& panel)

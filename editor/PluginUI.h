@@ -109,6 +109,8 @@ public:
     void handleNoteOff (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber, float velocity) override;
 
 private:
+    /** Renders the documents of the html views on a panel that is shown for the first time. */
+    void showDeferredDocuments (juce::Component* panel);
     void buildPanel (const SkinDescription::Panel& description);
     void buildDevicePage (const SkinDescription::Panel& description, juce::Component& panel);
     void buildParameter (const SkinParameter& parameter, juce::Component& panel);

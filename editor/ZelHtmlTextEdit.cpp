@@ -1,5 +1,7 @@
 #include "editor/ZelHtmlTextEdit.h"
 
+#include <utility>
+
 #include "editor/SkinRules.h"
 
 #include <cstring>
@@ -189,6 +191,12 @@ bool ZelHtmlTextEdit::showEmbeddedDocument (const juce::String& target)
     setHtml (document);
     returnToStart();
     return true;
+}
+
+void ZelHtmlTextEdit::showDeferredDocument()
+{
+    if (deferredDocument.isNotEmpty())
+        showEmbeddedDocument (std::exchange (deferredDocument, {}));
 }
 
 void ZelHtmlTextEdit::returnToStart()

@@ -36,6 +36,14 @@ public:
         current style. A missing or empty document changes nothing and returns false. */
     bool showEmbeddedDocument (const juce::String& target);
 
+    /** Keeps `target` to be shown by showDeferredDocument: laying out the whole manual takes a
+        tenth of a second, and most openings of the editor never show the page that holds it. */
+    void deferEmbeddedDocument (const juce::String& target)     { deferredDocument = target; }
+
+    /** Shows the kept document, once; later calls keep what is shown (and any page a link
+        opened since). */
+    void showDeferredDocument();
+
     /** Caret and scroll position back to the start of the text. */
     void returnToStart();
 
@@ -69,6 +77,8 @@ public:
 
 private:
     class LinkMouseListener;
+
+    juce::String deferredDocument;
 
     void insertText (const juce::String& text, const HtmlTextReader::Style& style) override;
     int placePicture (const juce::String& source, int width) override;

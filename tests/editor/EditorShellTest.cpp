@@ -232,9 +232,26 @@ TEST_F (EditorShell, TheLogoAndTheFileMenuOpenTheAboutScreen)
     EXPECT_EQ (editor->getNumChildComponents(), 2);   // the surface and the one about screen
 }
 
+TEST_F (EditorShell, TheManualIsLaidOutWhenTheHelpPanelIsFirstShownAndKept)
+{
+    auto& help = controlAs<ZelHtmlTextEdit> ("text_Help", "HELP");
+    EXPECT_TRUE (help.getTextView().getText().isEmpty());
+
+    ui().showPanel ("HELP");
+    const auto manual = help.getTextView().getText();
+    EXPECT_TRUE (manual.isNotEmpty());
+
+    // Shown again, the panel keeps what its view holds: it is not laid out a second time.
+    help.clear (false);
+    ui().showPanel ("MAIN");
+    ui().showPanel ("HELP");
+    EXPECT_TRUE (help.getTextView().getText().isEmpty());
+}
+
 TEST_F (EditorShell, HelpLinksLoadTheLinkedPage)
 {
     auto& help = controlAs<ZelHtmlTextEdit> ("text_Help", "HELP");
+    ui().showPanel ("HELP");
     const auto manual = help.getTextView().getText();
     ASSERT_TRUE (manual.isNotEmpty());
 
