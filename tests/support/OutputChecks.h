@@ -5,9 +5,10 @@
 #include <cmath>
 
 /** The loudest sample the instrument may ever produce, whatever its parameters and its MIDI:
-    the engine, delay and reverb together stay well inside it at full scale, so anything beyond
-    it is a runaway loop, not a loud note. */
-constexpr float outputLimit = 4.0f;
+    full velocity with full pressure and expression on the harmon mute peaks near +16 dBFS, and
+    delay and reverb on top stay well inside +24 dBFS, so anything beyond it is a runaway loop,
+    not a loud note. */
+constexpr float outputLimit = 16.0f;
 
 /** True when every sample of the first two channels is finite and below outputLimit in magnitude. */
 inline bool isOutputSane (const juce::AudioBuffer<float>& buffer)
