@@ -18,7 +18,7 @@ public:
 
     /** A chain that may not rest computes everything, always: what tests compare a resting
         chain against. */
-    void setEnabled (bool shouldRest) noexcept      { enabled = shouldRest; }
+    void setEnabled (bool shouldRest) noexcept      { enabled = shouldRest; resting = resting && shouldRest; }
 
     bool isResting() const noexcept                 { return resting; }
 
