@@ -1,7 +1,7 @@
 #include "tools/render/ParameterAssignment.h"
 
 #include "processor/ParameterTable.h"
-#include "tools/render/NumberText.h"
+#include "processor/NumberText.h"
 #include "tools/render/RenderError.h"
 
 namespace
