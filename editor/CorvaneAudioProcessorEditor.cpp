@@ -4,6 +4,7 @@
 #include "editor/GlobalSettingsControls.h"
 #include "editor/PluginUI.h"
 #include "editor/ProgramControls.h"
+#include "editor/ProgramFileControls.h"
 #include "editor/ValueBubbleText.h"
 #include "editor/ZelAnimatedAboutScreen.h"
 #include "editor/ZelHtmlTextEdit.h"
@@ -231,6 +232,17 @@ void CorvaneAudioProcessorEditor::timerCallback()
 {
     if (logo != nullptr)
         logo->showOutputLevel (processor.getOutputLevel());
+}
+
+//==============================================================================
+bool CorvaneAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ProgramFileControls::canImport (files);
+}
+
+void CorvaneAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    programControls->getFileControls().importFiles (files);
 }
 
 //==============================================================================

@@ -18,11 +18,13 @@ class ZelDialogWindow;
 /** The plug-in's window content: the surface built from the embedded skin, kept in step with the
     processor in both directions. Control changes become parameter changes, option changes or
     program commands; the processor's "UpdateParameter=<index>" and "ProgramChanged" messages,
-    delivered on the message thread, move the controls and the program combo. Message thread. */
+    delivered on the message thread, move the controls and the program combo. Program and bank
+    files dropped on it are imported. Message thread. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer,
                                     public juce::ActionListener,
-                                    public juce::ActionBroadcaster
+                                    public juce::ActionBroadcaster,
+                                    public juce::FileDragAndDropTarget
 {
 public:
     static constexpr int baseWidth = 1024;
@@ -44,6 +46,10 @@ public:
 
     /** Shows a value in words above the control last pressed, for a second. */
     void showValueBubble (const juce::String& controlId, double value);
+
+    /** Only program and bank files are taken; the host keeps any other drop. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     /** The about screen over the whole host window, replacing an earlier one. */
     void openAboutScreen();
