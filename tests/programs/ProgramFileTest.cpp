@@ -45,8 +45,8 @@ namespace
 
     void PrintTo (const RefusedFile& refused, std::ostream* stream)    { *stream << refused.name; }
 
-    const auto program = ProgramFile::Kind::program;
-    const auto bank = ProgramFile::Kind::bank;
+    const auto programKind = ProgramFile::Kind::program;
+    const auto bankKind = ProgramFile::Kind::bank;
 
     std::optional<juce::String> allButVolume (const ParameterInfo& row)
     {
@@ -80,22 +80,22 @@ TEST_P (ProgramFileRefusal, RefusesTheWholeFileInOneLine)
 }
 
 INSTANTIATE_TEST_SUITE_P (DamagedEmptyForeignAndNewer, ProgramFileRefusal, ::testing::Values (
-    RefusedFile { "empty",              program, "",                                                     "is empty" },
-    RefusedFile { "truncated",          program, validProgram ("Cut").dropLastCharacters (20).toStdString(), "does not parse" },
-    RefusedFile { "notUtf8",            program, "<Program FormatVersion=\"1\" Name=\"\xc3\"/>", "not readable text" },
-    RefusedFile { "foreignRoot",        program, "<Preset FormatVersion=\"1\" Name=\"Other\"/>",         "is not a Corvane program file" },
-    RefusedFile { "bankAsProgram",      program, ("<Corvane FormatVersion=\"1\">" + validProgram ("A") + "</Corvane>").toStdString(), "is not a Corvane program file" },
-    RefusedFile { "bankElementNoVersion", program, programFileText ("Name=\"Copied\"", half).toStdString(),            "is not a Corvane program file" },
-    RefusedFile { "versionNotANumber",  program, programFileText ("FormatVersion=\"one\" Name=\"A\"", half).toStdString(), "format version is not a whole number" },
-    RefusedFile { "newerVersion",       program, programFileText ("FormatVersion=\"2\" Name=\"A\"", half).toStdString(), "newer Corvane (format 2)" },
-    RefusedFile { "noName",             program, programFileText ("FormatVersion=\"1\" Name=\"  \"", half).toStdString(), "has no name" },
-    RefusedFile { "valueMissing",       program, programFileText ("FormatVersion=\"1\" Name=\"A\"", allButVolume).toStdString(), "\"A\" has no valid value for Volume" },
-    RefusedFile { "valueNotANumber",    program, programFileText ("FormatVersion=\"1\" Name=\"A\"", volumeNotANumber).toStdString(), "no valid value for Volume" },
-    RefusedFile { "valueNaN",           program, programFileText ("FormatVersion=\"1\" Name=\"A\"", volumeNaN).toStdString(), "no valid value for Volume" },
-    RefusedFile { "emptyBank",          bank,    "<Corvane FormatVersion=\"1\"/>",                       "holds no programs" },
-    RefusedFile { "bankWithADamagedOne", bank,   "<Corvane FormatVersion=\"1\">" + (validProgram ("Good")
+    RefusedFile { "empty",              programKind, "",                                                     "is empty" },
+    RefusedFile { "truncated",          programKind, validProgram ("Cut").dropLastCharacters (20).toStdString(), "does not parse" },
+    RefusedFile { "notUtf8",            programKind, "<Program FormatVersion=\"1\" Name=\"\xc3\"/>", "not readable text" },
+    RefusedFile { "foreignRoot",        programKind, "<Preset FormatVersion=\"1\" Name=\"Other\"/>",         "is not a Corvane program file" },
+    RefusedFile { "bankAsProgram",      programKind, ("<Corvane FormatVersion=\"1\">" + validProgram ("A") + "</Corvane>").toStdString(), "is not a Corvane program file" },
+    RefusedFile { "bankElementNoVersion", programKind, programFileText ("Name=\"Copied\"", half).toStdString(),            "is not a Corvane program file" },
+    RefusedFile { "versionNotANumber",  programKind, programFileText ("FormatVersion=\"one\" Name=\"A\"", half).toStdString(), "format version is not a whole number" },
+    RefusedFile { "newerVersion",       programKind, programFileText ("FormatVersion=\"2\" Name=\"A\"", half).toStdString(), "newer Corvane (format 2)" },
+    RefusedFile { "noName",             programKind, programFileText ("FormatVersion=\"1\" Name=\"  \"", half).toStdString(), "has no name" },
+    RefusedFile { "valueMissing",       programKind, programFileText ("FormatVersion=\"1\" Name=\"A\"", allButVolume).toStdString(), "\"A\" has no valid value for Volume" },
+    RefusedFile { "valueNotANumber",    programKind, programFileText ("FormatVersion=\"1\" Name=\"A\"", volumeNotANumber).toStdString(), "no valid value for Volume" },
+    RefusedFile { "valueNaN",           programKind, programFileText ("FormatVersion=\"1\" Name=\"A\"", volumeNaN).toStdString(), "no valid value for Volume" },
+    RefusedFile { "emptyBank",          bankKind,    "<Corvane FormatVersion=\"1\"/>",                       "holds no programs" },
+    RefusedFile { "bankWithADamagedOne", bankKind,   "<Corvane FormatVersion=\"1\">" + (validProgram ("Good")
                                                   + programFileText ("Name=\"Bad\"", allButVolume) + "</Corvane>").toStdString(), "program 2 \"Bad\" has no valid value" },
-    RefusedFile { "programAsBank",      bank,    validProgram ("Alone").toStdString(),                   "is not a Corvane bank file" }
+    RefusedFile { "programAsBank",      bankKind,    validProgram ("Alone").toStdString(),                   "is not a Corvane bank file" }
 ), [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (ProgramFile, ValuesOutOfRangeAreBroughtToTheNearestEndAndSaidSo)
