@@ -9,11 +9,11 @@ file(GLOB renderHeaders CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/render/*.h)
 # The parameter table is compiled in, so --set checks identifiers and ranges against the very
 # table the plug-in is built from; so is the program file reader, so --program-file reads a file
 # exactly as the editor imports it.
-set(CORVANE_PROGRAM_FILE_SOURCES
+set(corvaneProgramFileSources
     ${PROJECT_SOURCE_DIR}/processor/ParameterTable.cpp
     ${PROJECT_SOURCE_DIR}/processor/WellFormedText.cpp
     ${PROJECT_SOURCE_DIR}/programs/ProgramFile.cpp)
-add_executable(corvane-render ${renderSources} ${renderHeaders} ${CORVANE_PROGRAM_FILE_SOURCES})
+add_executable(corvane-render ${renderSources} ${renderHeaders} ${corvaneProgramFileSources})
 target_include_directories(corvane-render PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane-render PRIVATE corvane_warnings corvane_plugin_host)
 target_compile_definitions(corvane-render PRIVATE
