@@ -44,12 +44,15 @@ for path in \
     grep -qx "\./$path" <<< "$contents" || fail "the package lacks /$path"
 done
 
-# The dependencies computed from the binaries, and those the framework opens itself.
-depends=$(dpkg-deb -f "$package" Depends)
+# The dependencies computed from the binaries, and those the framework opens itself. The output
+# is kept whole first: a grep -q reading a pipe could cut dpkg-deb short.
+information=$(dpkg-deb -I "$package")
+depends=$(sed -n 's/^ Depends: //p' <<< "$information")
 for dependency in libc6 libstdc++6 libfreetype6 libasound2 libx11-6 libxext6; do
     grep -q "\b$dependency\b" <<< "$depends" || fail "Depends lacks $dependency: $depends"
 done
-dpkg-deb -I "$package" | grep -q "^ Version: $version$" || fail "the package's version is not $version"
+grep -qx " Version: $version" <<< "$information" || fail "the package's version is not $version"
+grep -qx " Package: corvane" <<< "$information" || fail "the package is not named corvane"
 
 root="$scratch/root"
 dpkg -x "$package" "$root"
