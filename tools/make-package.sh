@@ -14,6 +14,10 @@ outputDir=${2:-$buildDir}
 
 fail() { echo "make-package.sh: $*" >&2; exit 1; }
 
+for tool in dpkg-deb dpkg-shlibdeps strip; do
+    command -v "$tool" > /dev/null || fail "$tool is missing (tools/install-dependencies.sh installs it)"
+done
+
 [ -f "$buildDir/build.ninja" ] || cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cacheValue() { sed -n "s/^$1:[A-Z]*=//p" "$buildDir/CMakeCache.txt"; }
 
