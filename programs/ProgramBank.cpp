@@ -179,7 +179,12 @@ Program ProgramBank::getCompleteProgram (int position) const
 
     for (auto* parameter : parameters)
     {
-        auto value = parameterTable[(size_t) parameter->getParameterIndex()];
+        const auto index = parameter->getParameterIndex();
+
+        if (! juce::isPositiveAndBelow (index, numParameters))
+            continue;
+
+        auto value = parameterTable[(size_t) index];
         value.value = parameter->getValue();
 
         // As loading does: every stored value in turn, a value stored as text keeping the one in force.
