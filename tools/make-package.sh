@@ -4,15 +4,21 @@
 # binaries as Debian's helpers do, computes the dependencies from the binaries with dpkg-shlibdeps
 # and packs the root with dpkg-deb. A build already made is reused; only what is missing is built.
 #
-# Usage: tools/make-package.sh [BUILD_DIR [OUTPUT_DIR]]   (defaults: build, and the build folder)
+# Usage: tools/make-package.sh [BUILD_DIR [OUTPUT_DIR]]   (defaults: the checkout's build folder,
+# and the build folder; folders given are taken from where the script is called)
 # Install the result with: sudo apt install ./build/corvane_1.0.0_amd64.deb
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-buildDir=${1:-${CORVANE_BUILD_DIR:-build}}
-outputDir=${2:-$buildDir}
 
 fail() { echo "make-package.sh: $*" >&2; exit 1; }
+
+buildDir=${1:+$(realpath -m "$1")}
+outputDir=${2:+$(realpath -m "$2")}
+checkout=$(realpath "$(dirname "$0")/..")
+cd "$checkout"
+buildDir=$(realpath -m "${buildDir:-${CORVANE_BUILD_DIR:-build}}")
+outputDir=${outputDir:-$buildDir}
+
+[ "$buildDir" != "$checkout" ] || fail "the build folder must not be the checkout itself"
 
 for tool in dpkg-deb dpkg-shlibdeps strip; do
     command -v "$tool" > /dev/null || fail "$tool is missing (tools/install-dependencies.sh installs it)"
