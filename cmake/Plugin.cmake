@@ -90,3 +90,4 @@ target_compile_definitions(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,CO
 target_include_directories(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,INCLUDE_DIRECTORIES>)
 
 include(${PROJECT_SOURCE_DIR}/tools/Tools.cmake OPTIONAL)
+include(${PROJECT_SOURCE_DIR}/cmake/Packaging.cmake)

@@ -5,6 +5,7 @@
 #include "editor/KeyboardStrip.h"
 #include "editor/PluginUI.h"
 #include "editor/ProgramControls.h"
+#include "editor/ProgramFileControls.h"
 #include "editor/ValueBubbleText.h"
 #include "editor/ZelAnimatedAboutScreen.h"
 #include "editor/ZelHtmlTextEdit.h"
@@ -304,6 +305,17 @@ void CorvaneAudioProcessorEditor::focusKeyboardStripOnce()
         keyboardStrip->grabKeyboardFocus();
 
     keyboardStripFocused = true;
+}
+
+//==============================================================================
+bool CorvaneAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ProgramFileControls::canImport (files);
+}
+
+void CorvaneAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    programControls->getFileControls().importFiles (files);
 }
 
 //==============================================================================

@@ -22,11 +22,12 @@ class ZelDialogWindow;
     delivered on the message thread, move the controls and the program combo. Notes of the
     on-screen keyboards go to the processor's keyboard queue. In the standalone application a
     keyboard strip below the surface makes the window taller; in hosts it is off unless switched
-    on. Message thread. */
+    on. Program and bank files dropped on it are imported. Message thread. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer,
                                     public juce::ActionListener,
-                                    public juce::ActionBroadcaster
+                                    public juce::ActionBroadcaster,
+                                    public juce::FileDragAndDropTarget
 {
 public:
     static constexpr int baseWidth = 1024;
@@ -48,6 +49,10 @@ public:
 
     /** Shows a value in words above the control last pressed, for a second. */
     void showValueBubble (const juce::String& controlId, double value);
+
+    /** Only program and bank files are taken; the host keeps any other drop. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     /** The about screen over the whole host window, replacing an earlier one. */
     void openAboutScreen();

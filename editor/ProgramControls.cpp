@@ -1,5 +1,6 @@
 #include "editor/ProgramControls.h"
 
+#include "editor/ProgramFileControls.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "widgets/MobileStyleTextEditor.h"
 #include "widgets/ZelCustomComboBox.h"
@@ -18,6 +19,10 @@ namespace
         constexpr int initialiseProgram = 1;
         constexpr int deleteProgram = 2;
         constexpr int reloadFactoryBank = 3;
+        constexpr int exportProgram = 4;
+        constexpr int importProgram = 5;
+        constexpr int exportBank = 6;
+        constexpr int importBank = 7;
         constexpr int usersManual = 10;
         constexpr int aboutScreen = 11;
     }
@@ -37,8 +42,14 @@ namespace
 
 ProgramControls::ProgramControls (CorvaneAudioProcessor& p, juce::Component& surfaceToCover,
                                   ZelDialogWindow& dialog, juce::ActionBroadcaster& editorBroadcaster)
-    : processor (p), surface (surfaceToCover), dialogWindow (dialog), notifier (editorBroadcaster)
+    : processor (p), surface (surfaceToCover), dialogWindow (dialog), notifier (editorBroadcaster),
+      fileControls (std::make_unique<ProgramFileControls> (p, dialog))
 {
+    fileControls->onImported = [this] (int position)
+    {
+        refreshProgramList();
+        processor.setCurrentProgram (position);
+    };
 }
 
 ProgramControls::~ProgramControls() = default;
@@ -120,6 +131,10 @@ void ProgramControls::runFileMenu (int itemId)
         case FileMenu::initialiseProgram:   processor.getProgramBank().initialiseParameters(); break;
         case FileMenu::deleteProgram:       askToDeleteProgram(); break;
         case FileMenu::reloadFactoryBank:   askToRestoreFactoryBank(); break;
+        case FileMenu::exportProgram:       fileControls->exportProgram(); break;
+        case FileMenu::importProgram:       fileControls->importProgram(); break;
+        case FileMenu::exportBank:          fileControls->exportBank(); break;
+        case FileMenu::importBank:          fileControls->importBank(); break;
         case FileMenu::usersManual:         if (onShowPanel != nullptr) onShowPanel ("HELP"); break;
         case FileMenu::aboutScreen:         if (onOpenAboutScreen != nullptr) onOpenAboutScreen(); break;
         default: break;

@@ -7,12 +7,13 @@
 
 class CorvaneAudioProcessor;
 class MobileStyleTextEditor;
+class ProgramFileControls;
 class ZelCustomComboBox;
 class ZelDialogWindow;
 
 /** The program side of the editor: browsing and selecting programs, storing the current sound
-    under a name, the file menu (initialise, delete, restore the factory bank, manual, about)
-    and the program list of the program combo. Message thread.
+    under a name, the file menu (initialise, delete, restore the factory bank, export and import
+    programs and the bank, manual, about) and the program list of the program combo. Message thread.
 
     Bank changes are answered with "ProgramChanged" on the editor's own broadcaster, so the
     combo is brought in line after the processor's own messages of the same change. */
@@ -48,6 +49,9 @@ public:
     /** The entry box of the last write, if any. */
     MobileStyleTextEditor* getWriteDialog() const noexcept   { return writeDialog.get(); }
 
+    /** Export and import; an import refreshes the list and selects the first program it added. */
+    ProgramFileControls& getFileControls() noexcept         { return *fileControls; }
+
     /** Closes the entry box; the editor does this first among its dialogs when it closes. */
     void deleteWriteDialog();
 
@@ -69,6 +73,7 @@ private:
     juce::ActionBroadcaster& notifier;
     ZelCustomComboBox* programCombo = nullptr;
     std::unique_ptr<MobileStyleTextEditor> writeDialog;
+    std::unique_ptr<ProgramFileControls> fileControls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramControls)
 };

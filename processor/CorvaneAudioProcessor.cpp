@@ -10,6 +10,7 @@
 #include "processor/dsp/SwitchFade.h"
 #include "processor/dsp/TankReverb.h"
 #include "processor/WellFormedText.h"
+#include "programs/ProgramXml.h"
 
 namespace
 {
@@ -37,7 +38,6 @@ namespace
     const juce::String bankName { "Corvane" };
     const juce::String programChangedMessage { "ProgramChanged" };
     const juce::String updateParameterPrefix { "UpdateParameter=" };
-    const juce::String nameAttribute { "Name" };
 
     /** Marks the calling thread as the one rendering (or notifying) for its processor while alive.
         A thread id rather than a thread_local: in a plug-in library the first use of a
@@ -986,7 +986,7 @@ const juce::String CorvaneAudioProcessor::getProgramName (int index)
 
 void CorvaneAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
-    programBank->setProgramAttribute (index, nameAttribute, newName);
+    programBank->setProgramAttribute (index, ProgramXml::nameAttribute, newName);
 }
 
 void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -3,6 +3,7 @@
 #include "processor/EmbeddedResources.h"
 #include "processor/WellFormedText.h"
 #include "programs/AtomicFileWriter.h"
+#include "programs/ProgramXml.h"
 #include "programs/UnreadableFile.h"
 
 namespace
@@ -11,16 +12,11 @@ namespace
     const juce::String backupSuffix (".bak");
     const juce::String factoryBankResource ("KVBZ_FactoryBank.xml");
 
-    const juce::String programTag ("Program");
-    const juce::String parameterTag ("Parameter");
+    using namespace ProgramXml;
 
-    const juce::String idAttribute ("ID");
-    const juce::String nameAttribute ("Name");
-    const juce::String descriptionAttribute ("Description");
     const juce::String favoriteAttribute ("Favorite");
     const juce::String programChangeAttribute ("ProgramChange");
     const juce::String programIndexAttribute ("ProgramIndex");
-    const juce::String valueAttribute ("Value");
     const juce::String valueStringAttribute ("ValueString");
 
     const juce::String bankDescription ("The program bank");
@@ -34,6 +30,18 @@ namespace
 
     constexpr int noProgramChange = -1;
     constexpr int maximumNameLength = 9999;
+
+    /** The name itself when no program has it, otherwise the name with the first free number
+        from 2 up, as "Name (2)". */
+    juce::String unusedName (const juce::String& name, const juce::StringArray& takenNames)
+    {
+        auto candidate = name;
+
+        for (int number = 2; takenNames.contains (candidate); ++number)
+            candidate = name + " (" + juce::String (number) + ")";
+
+        return candidate;
+    }
 
     /** Tag names are compared exactly; the framework's own tag test ignores case. */
     juce::XmlElement* firstChildTagged (const juce::XmlElement& parent, const juce::String& tag)
@@ -162,6 +170,34 @@ Program ProgramBank::makeNewProgram() const
     return program;
 }
 
+Program ProgramBank::getCompleteProgram (int position) const
+{
+    const juce::ScopedLock sl (bankLock);
+    auto program = getProgram (position);
+    const auto stored = program.values;
+    program.values.clearQuick();
+
+    for (auto* parameter : parameters)
+    {
+        const auto index = parameter->getParameterIndex();
+
+        if (! juce::isPositiveAndBelow (index, numParameters))
+            continue;
+
+        auto value = parameterTable[(size_t) index];
+        value.value = parameter->getValue();
+
+        // As loading does: every stored value in turn, a value stored as text keeping the one in force.
+        for (const auto& storedValue : stored)
+            if (storedValue.id == value.id && storedValue.value >= 0.0f)
+                value.value = juce::jmin (storedValue.value, 1.0f);
+
+        program.values.add (value);
+    }
+
+    return program;
+}
+
 //==============================================================================
 void ProgramBank::initialiseParameters()
 {
@@ -279,19 +315,10 @@ int ProgramBank::writeProgram (const juce::String& name)
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    if (! recoverBankFile())
-        return -1;
-
-    auto root = parseOwnBankFile();
+    auto root = openTreeToChange();
 
     if (root == nullptr)
-    {
-        // Only a missing file starts a new bank: anything else there is left alone.
-        if (bankFile.exists())
-            return -1;
-
-        root = std::make_unique<juce::XmlElement> (bankName);
-    }
+        return -1;
 
     auto* programElement = firstProgramNamed (*root, name);
     const bool isNewProgram = programElement == nullptr;
@@ -300,12 +327,7 @@ int ProgramBank::writeProgram (const juce::String& name)
     {
         // Another instance may have added programs since this one last read the file.
         const auto newId = juce::jmax (nextFreeProgramId(), largestIdInFile (*root) + 1);
-        programElement = root->createNewChildElement (programTag);
-        programElement->setAttribute (idAttribute, newId);
-        programElement->setAttribute (nameAttribute, name);
-        programElement->setAttribute (descriptionAttribute, juce::String());
-        programElement->setAttribute (favoriteAttribute, 0);
-        programElement->setAttribute (programChangeAttribute, noProgramChange);
+        programElement = appendProgramElement (*root, newId, name, {});
     }
 
     const auto storedId = programElement->getIntAttribute (idAttribute);
@@ -325,6 +347,52 @@ int ProgramBank::writeProgram (const juce::String& name)
             return position;
 
     return currentIndex.load();
+}
+
+ProgramBank::ImportedPrograms ProgramBank::importPrograms (const juce::Array<Program>& programsToAdd)
+{
+    const juce::ScopedLock sl (bankLock);
+    const BankFileLock::ScopedHold hold (fileLock);
+
+    ImportedPrograms imported;
+    auto root = programsToAdd.isEmpty() ? nullptr : openTreeToChange();
+
+    if (root == nullptr)
+        return imported;
+
+    juce::StringArray takenNames;
+
+    for (auto* child : root->getChildIterator())
+        if (child->getTagName() == programTag)
+            takenNames.add (child->getStringAttribute (nameAttribute));
+
+    const auto firstId = juce::jmax (nextFreeProgramId(), largestIdInFile (*root) + 1);
+    auto id = firstId;
+
+    for (const auto& program : programsToAdd)
+    {
+        const auto name = unusedName (program.name, takenNames);
+        takenNames.add (name);
+        imported.names.add (name);
+
+        auto* programElement = appendProgramElement (*root, id++, name, program.description);
+
+        for (auto* parameter : parameters)
+            for (const auto& value : program.values)
+                if (value.id == tableIdOf (*parameter))
+                    storeValue (*programElement, *parameter, value.value);
+    }
+
+    if (! writeTree (*root))
+        return {};
+
+    loadBank();
+
+    for (int position = 0; position < programs.size(); ++position)
+        if (programs.getReference (position).id == firstId)
+            imported.firstPosition = position;
+
+    return imported;
 }
 
 bool ProgramBank::deleteProgram (int position)
@@ -491,6 +559,34 @@ bool ProgramBank::recoverBankFile()
     return true;
 }
 
+/** The bank's tree, ready for a change to be written back; a missing file starts a new bank.
+    Null when the file must not be replaced: it could not be set aside, or it is not a bank. */
+std::unique_ptr<juce::XmlElement> ProgramBank::openTreeToChange()
+{
+    if (! recoverBankFile())
+        return nullptr;
+
+    auto root = parseOwnBankFile();
+
+    // Only a missing file starts a new bank: anything else there is left alone.
+    if (root == nullptr && ! bankFile.exists())
+        root = std::make_unique<juce::XmlElement> (bankName);
+
+    return root;
+}
+
+juce::XmlElement* ProgramBank::appendProgramElement (juce::XmlElement& root, int id, const juce::String& name,
+                                                     const juce::String& description) const
+{
+    auto* programElement = root.createNewChildElement (programTag);
+    programElement->setAttribute (idAttribute, id);
+    programElement->setAttribute (nameAttribute, name);
+    programElement->setAttribute (descriptionAttribute, description);
+    programElement->setAttribute (favoriteAttribute, 0);
+    programElement->setAttribute (programChangeAttribute, noProgramChange);
+    return programElement;
+}
+
 /** @returns false when the file is unreadable and could not be set aside */
 bool ProgramBank::keepAsideIfUnreadable (const juce::File& file, const juce::String& whatItHeld)
 {
@@ -546,19 +642,22 @@ int ProgramBank::largestIdInFile (const juce::XmlElement& root) const
 void ProgramBank::storeLiveValues (juce::XmlElement& programElement) const
 {
     for (auto* parameter : parameters)
+        storeValue (programElement, *parameter, parameter->getValue());
+}
+
+void ProgramBank::storeValue (juce::XmlElement& programElement, const juce::AudioProcessorParameter& parameter, float value) const
+{
+    const auto name = parameter.getName (maximumNameLength);
+    auto* element = programElement.getChildByAttribute (nameAttribute, name);
+
+    if (element == nullptr)
     {
-        const auto name = parameter->getName (maximumNameLength);
-        auto* element = programElement.getChildByAttribute (nameAttribute, name);
-
-        if (element == nullptr)
-        {
-            element = programElement.createNewChildElement (parameterTag);
-            element->setAttribute (idAttribute, tableIdOf (*parameter));
-            element->setAttribute (nameAttribute, name);
-        }
-
-        element->setAttribute (valueAttribute, (double) parameter->getValue());
+        element = programElement.createNewChildElement (parameterTag);
+        element->setAttribute (idAttribute, tableIdOf (parameter));
+        element->setAttribute (nameAttribute, name);
     }
+
+    element->setAttribute (valueAttribute, (double) value);
 }
 
 void ProgramBank::applyProgramElement (const juce::XmlElement& programElement)

@@ -36,6 +36,11 @@ public:
     int nextFreeProgramId() const;
     Program makeNewProgram() const;
 
+    /** The program at that position with a value for every parameter, in table order, for a file
+        of its own: a value the bank does not hold (a program stored by an older version) is the
+        one in force now, which is what the program plays with when it is loaded. */
+    Program getCompleteProgram (int position) const;
+
     /** Sets every live parameter to its table default taken as a normalised value; stores nothing. */
     void initialiseParameters();
 
@@ -61,6 +66,18 @@ public:
         @returns the position to select, or -1 when the file could not be written */
     int writeProgram (const juce::String& name);
 
+    /** Where an import put its programs. */
+    struct ImportedPrograms
+    {
+        int firstPosition = -1;     ///< -1 when the file could not be written: nothing was added
+        juce::StringArray names;    ///< the names they were stored under, in the order given
+    };
+
+    /** Adds the programs, each a complete set of values (ProgramFile reads such programs), after
+        all others in one replacement of the file, so they are all added or none is. A name
+        already taken gets " (2)", or the first free higher number. */
+    ImportedPrograms importPrograms (const juce::Array<Program>& programsToAdd);
+
     /** @returns true when the program was removed from the file */
     bool deleteProgram (int position);
 
@@ -84,12 +101,15 @@ private:
     bool isOwnRoot (const juce::XmlElement* root) const;
     bool holdsPrograms (const juce::MemoryBlock& content) const;
     bool recoverBankFile();
+    std::unique_ptr<juce::XmlElement> openTreeToChange();
+    juce::XmlElement* appendProgramElement (juce::XmlElement& root, int id, const juce::String& name, const juce::String& description) const;
     bool keepAsideIfUnreadable (const juce::File& file, const juce::String& whatItHeld);
     bool writeTree (const juce::XmlElement& root);
     bool replaceBankFile (const void* data, std::size_t numBytes);
     void makeBackup();
     int largestIdInFile (const juce::XmlElement& root) const;
     void storeLiveValues (juce::XmlElement& programElement) const;
+    void storeValue (juce::XmlElement& programElement, const juce::AudioProcessorParameter& parameter, float value) const;
     void applyProgramElement (const juce::XmlElement& programElement);
     juce::XmlElement* findProgramElement (juce::XmlElement& root, int position) const;
     juce::String tableIdOf (const juce::AudioProcessorParameter& parameter) const;

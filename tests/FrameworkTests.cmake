@@ -52,6 +52,14 @@ if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "")
     set_tests_properties(ArdourPlaysEachFormat PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()
 
+# The Debian package made from this build with tools/make-package.sh, unpacked into a scratch root
+# and played through each format (tests/package/). Only a plain Release build makes the package.
+if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_test(NAME DebianPackageInstallsAndPlays
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package/test-package.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+    set_tests_properties(DebianPackageInstallsAndPlays PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+endif()
+
 # The other process of the cross-process bank test: it stores programs into a bank it is given.
 if(TARGET programs_tests)
     add_executable(bank_writer support/BankWriterProcess.cpp)

@@ -3,6 +3,9 @@
 
 corvane_add_test_program(render_tests render support/FrameworkTestMain.cpp)
 if(TARGET render_tests)
+    # The tests write program files with the code the editor exports them with.
+    target_sources(render_tests PRIVATE ${corvaneProgramFileSources})
+    target_include_directories(render_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(render_tests PRIVATE corvane_plugin_host)
     add_dependencies(render_tests corvane-render Corvane_VST3 Corvane_VST Corvane_LV2)
     target_compile_definitions(render_tests PRIVATE

@@ -7,11 +7,17 @@ file(GLOB renderSources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/render/*.cpp
 file(GLOB renderHeaders CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/render/*.h)
 
 # The parameter table is compiled in, so --set checks identifiers and ranges against the very
-# table the plug-in is built from.
-add_executable(corvane-render ${renderSources} ${renderHeaders} ${PROJECT_SOURCE_DIR}/processor/ParameterTable.cpp)
+# table the plug-in is built from; so is the program file reader, so --program-file reads a file
+# exactly as the editor imports it.
+set(corvaneProgramFileSources
+    ${PROJECT_SOURCE_DIR}/processor/ParameterTable.cpp
+    ${PROJECT_SOURCE_DIR}/processor/WellFormedText.cpp
+    ${PROJECT_SOURCE_DIR}/programs/ProgramFile.cpp)
+add_executable(corvane-render ${renderSources} ${renderHeaders} ${corvaneProgramFileSources})
 target_include_directories(corvane-render PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane-render PRIVATE corvane_warnings corvane_plugin_host)
 target_compile_definitions(corvane-render PRIVATE
+    CORVANE_BUILD_FOLDER="$<TARGET_FILE_DIR:corvane-render>"
     CORVANE_BUILT_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
     CORVANE_BUILT_VST2_PATH="$<TARGET_FILE:Corvane_VST>"
     CORVANE_BUILT_LV2_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"

@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxtst-dev
     libgtk-3-dev
     xvfb xauth fonts-dejavu-core python3
+    dpkg-dev lintian   # tools/make-package.sh (dpkg-shlibdeps) and the package test (lintian)
 )
 
 # The host the real-host test drives: installed as a user installs it, without its recommendations.

@@ -218,8 +218,12 @@ TEST (EmbeddedSkin, GlobalSettingControlsListTheirChoicesByItemId)
 
     const auto* fileMenu = skin.findParameter ("cmb_FileMenu");
     ASSERT_NE (fileMenu, nullptr);
-    EXPECT_EQ (itemIds (*fileMenu), (std::vector<int> { 1, 2, 3, 0, 10, 11 }));
+    EXPECT_EQ (itemIds (*fileMenu), (std::vector<int> { 1, 2, 3, 0, 4, 5, 6, 7, 0, 10, 11 }));
     EXPECT_TRUE (fileMenu->getBoolean ("MenuMode"));
+
+    // The menu opens below its button, one item high, and its last item must not be cut off.
+    const auto itemHeight = fileMenu->getInteger ("ItemHeight");
+    EXPECT_LE (fileMenu->bounds.getY() + itemHeight * (int) (fileMenu->items.size() + 1), skin.height);
 }
 
 TEST (EmbeddedSkin, EveryPictureItNamesIsEmbeddedAtItsSize)

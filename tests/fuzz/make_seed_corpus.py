@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the generated seeds of the fuzz corpus: host state blobs built from the factory bank,
-small bank and settings files, and MIDI command streams in the format MidiFuzzer.cpp reads.
+small bank and settings files, program and bank files as the editor exports them, and MIDI
+command streams in the format MidiFuzzer.cpp reads.
 The factory bank and the skin seeds are plain copies of the resources; the surface seeds are
 the embedded skin and a small skin with one control of every kind.
 
@@ -57,6 +58,34 @@ def write_bank_seeds():
         '</Corvane>\n')
     (corpus / "bank" / "foreign-root.xml").write_text(
         '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><Program ID="0" Name="x"/></PROPERTIES>\n')
+
+
+def exported_program(program, values=None):
+    """A program element as "Export program..." writes it; values replace the stored ones."""
+    parameters = program.findall("Parameter")
+    values = values or [p.get("Value") for p in parameters]
+    children = "".join(
+        f'<Parameter ID="{p.get("ID")}" Name="{p.get("Name")}" Value="{value}"/>'
+        for p, value in zip(parameters, values))
+    return (f'<Program Name="{program.get("Name")}" Description="{program.get("Description")}">'
+            f'{children}</Program>')
+
+
+def write_program_file_seeds():
+    bank = ElementTree.parse(corpus / "bank" / "factory-bank.xml").getroot()
+    programs = bank.findall("Program")
+    folder = corpus / "programfile"
+    folder.mkdir(exist_ok=True)
+    declaration = '<?xml version="1.0" encoding="UTF-8"?>\n\n'
+
+    (folder / "program.corvane").write_text(
+        declaration + exported_program(programs[0]).replace("<Program ", '<Program FormatVersion="1" ', 1) + "\n")
+    (folder / "bank.corvanebank").write_text(
+        declaration + '<Corvane FormatVersion="1">' + "".join(exported_program(p) for p in programs[:3]) + "</Corvane>\n")
+    # Values to clamp, and a name the bank already holds.
+    odd = ["-1", "2.5", "1e39", "-0.0", "0x1p-1", " 0.5 "] * 4
+    (folder / "clamped.corvane").write_text(
+        declaration + exported_program(programs[1], odd).replace("<Program ", '<Program FormatVersion="1" ', 1) + "\n")
 
 
 def write_settings_seeds():
@@ -121,5 +150,6 @@ def write_midi_seeds():
 if __name__ == "__main__":
     write_state_seeds()
     write_bank_seeds()
+    write_program_file_seeds()
     write_settings_seeds()
     write_midi_seeds()

@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P (BadInputs, RenderFailure, ::testing::Values (
     FailureCase { "vst3NotAPlugin",        { "{in}", "{out}", "--plugin", "{bad}" },                     pluginFailed, "not a loadable VST3 plug-in" },
     FailureCase { "vst2NotAPlugin",        { "{in}", "{out}", "--format", "vst2", "--plugin", "{bad}" }, pluginFailed, "not a loadable VST2 plug-in" },
     FailureCase { "lv2NotAPlugin",         { "{in}", "{out}", "--format", "lv2", "--plugin", "{bad}" },  pluginFailed, "not a loadable LV2 plug-in" },
+    FailureCase { "programFileMissing",    { "{in}", "{out}", "--program-file", "{folder}/absent.corvane" }, badArguments, "program file not found" },
+    FailureCase { "programFileDamaged",    { "{in}", "{out}", "--program-file", "{bad}" },               badArguments, "\"bad.bin\" is damaged" },
+    FailureCase { "programAndProgramFile", { "{in}", "{out}", "--program", "0", "--program-file", "{bad}" }, badArguments, "either --program or --program-file" },
     FailureCase { "unknownFormat",         { "{in}", "{out}", "--format", "au" },                        badArguments, "unknown format \"au\"" }
 ), [] (const auto& testCase) { return std::string (testCase.param.name); });
 

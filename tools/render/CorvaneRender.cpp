@@ -1,4 +1,4 @@
-// corvane-render: plays a MIDI file through the built Corvane plug-in and writes a WAV file,
+// corvane-render: plays a MIDI file through the Corvane plug-in and writes a WAV file,
 // so the instrument can be heard and checked without a DAW. `corvane-render --help` tells how.
 
 #include "tools/render/ConsoleProgress.h"
@@ -63,6 +63,19 @@ namespace
             renderer.settle (settleSeconds);
         }
 
+        if (options.programFile != juce::File())
+        {
+            std::cout << "program file " << options.programFile.getFileName() << ": " << options.programFromFile.name << std::endl;
+
+            if (options.programFileNotice.isNotEmpty())
+                std::cerr << "corvane-render: warning: " << options.programFileNotice << std::endl;
+
+            for (int row = 0; row < options.programFromFile.values.size(); ++row)
+                ParameterAssignment::setNormalised (plugin, row, options.programFromFile.values.getReference (row).value);
+
+            renderer.settle (settleSeconds);
+        }
+
         for (const auto& setting : options.parameterSettings)
             setting.applyTo (plugin);
 
@@ -80,7 +93,8 @@ namespace
 
     void render (const RenderOptions& options)
     {
-        const auto score = MidiScore::load (options.midiFile);
+        const auto score = options.readsStandardInput() ? MidiScore::loadStandardInput() : MidiScore::load (options.midiFile);
+        const auto inputName = options.readsStandardInput() ? juce::String ("standard input") : options.midiFile.getFileName();
         const auto totalSamples = (juce::int64) std::llround ((score.getLengthSeconds() + options.tailSeconds) * options.sampleRate);
 
         WavOutput wav (options.outputFile, options.sampleRate, options.bitsPerSample);
@@ -89,8 +103,10 @@ namespace
         if (options.plotFile != juce::File())
             plotFile.emplace (options.plotFile);
 
-        HostedPlugin hosted (options.format, chosenPlugin (options), options.sampleRate, options.blockSize);
+        const auto pluginFile = chosenPlugin (options);
+        HostedPlugin hosted (options.format, pluginFile, options.sampleRate, options.blockSize);
         auto& plugin = hosted.instance();
+        std::cout << "plug-in " << pluginFile.getFullPathName() << std::endl;
 
         if (plugin.getTotalNumOutputChannels() < 1)
             throw RenderError (ExitCode::pluginFailed, "the plug-in has no audio output");
@@ -98,7 +114,7 @@ namespace
         OfflineRenderer renderer (plugin, options.sampleRate, options.blockSize);
         prepareSound (plugin, renderer, options);
 
-        RenderPlot plot (options.midiFile.getFileName() + " through Corvane", options.sampleRate);
+        RenderPlot plot (inputName + " through Corvane", options.sampleRate);
         ConsoleProgress progress (totalSamples, options.sampleRate);
 
         renderer.render (score, totalSamples,

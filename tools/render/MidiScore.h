@@ -10,6 +10,10 @@ public:
     /** Throws RenderError (badMidiFile) for a missing, unreadable or malformed file. */
     static MidiScore load (const juce::File& file);
 
+    /** The whole of standard input as a MIDI file (a pipe cannot be read twice, so it is read
+        to its end first); throws as load does. */
+    static MidiScore loadStandardInput();
+
     /** Events with time stamps in seconds; meta events (tempo, names, end of track) included. */
     const juce::MidiMessageSequence& getEvents() const noexcept    { return events; }
 
@@ -17,5 +21,7 @@ public:
     double getLengthSeconds() const                                { return events.getEndTime(); }
 
 private:
+    static MidiScore read (juce::InputStream& stream, const juce::String& source);
+
     juce::MidiMessageSequence events;
 };

@@ -1,7 +1,7 @@
 #include "tools/render/ParameterAssignment.h"
 
 #include "processor/ParameterTable.h"
-#include "tools/render/NumberText.h"
+#include "processor/NumberText.h"
 #include "tools/render/RenderError.h"
 
 namespace
@@ -53,13 +53,18 @@ float ParameterAssignment::getNormalisedValue() const
 
 void ParameterAssignment::applyTo (juce::AudioPluginInstance& plugin) const
 {
-    const auto& row = parameterTable[(size_t) index];
+    setNormalised (plugin, index, getNormalisedValue());
+}
+
+void ParameterAssignment::setNormalised (juce::AudioPluginInstance& plugin, int rowIndex, float normalisedValue)
+{
+    const auto& row = parameterTable[(size_t) rowIndex];
 
     for (auto* parameter : plugin.getParameters())
     {
         if (parameter->getName (1024) == row.name)
         {
-            parameter->setValue (getNormalisedValue());
+            parameter->setValue (normalisedValue);
             return;
         }
     }

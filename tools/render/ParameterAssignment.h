@@ -15,6 +15,10 @@ public:
         number and name their parameter IDs differently; throws RenderError when it is missing. */
     void applyTo (juce::AudioPluginInstance& plugin) const;
 
+    /** Sets the hosted plug-in's parameter of a table row to a normalised value, found as
+        applyTo finds it. */
+    static void setNormalised (juce::AudioPluginInstance& plugin, int rowIndex, float normalisedValue);
+
     /** The identifiers, names, ranges and defaults that `--set` accepts, one per line. */
     static juce::String describeTable();
 

@@ -4,22 +4,80 @@
 
 namespace
 {
-    juce::File inHome (const char* relativePath)
+    /** Where a format lives: under the home folder, and under the lib folder of an installation. */
+    struct FormatFolders
     {
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (relativePath);
+        const char* inHome;
+        const char* inPrefix;
+        juce::StringArray fileNames;
+    };
+
+    FormatFolders foldersOf (PluginFormatKind format)
+    {
+        switch (format)
+        {
+            case PluginFormatKind::vst3:   return { ".vst3", "lib/vst3", { "Corvane.vst3" } };
+            case PluginFormatKind::vst2:   return { ".vst", "lib/vst", { "Corvane.so", "libCorvane.so" } };
+            case PluginFormatKind::lv2:    return { ".lv2", "lib/lv2", { "Corvane.lv2" } };
+        }
+
+        return {};
+    }
+
+    juce::File builtPlugin (PluginFormatKind format)
+    {
+        switch (format)
+        {
+            case PluginFormatKind::vst3:   return juce::File (CORVANE_BUILT_VST3_PATH);
+            case PluginFormatKind::vst2:   return juce::File (CORVANE_BUILT_VST2_PATH);
+            case PluginFormatKind::lv2:    return juce::File (CORVANE_BUILT_LV2_PATH);
+        }
+
+        return {};
+    }
+
+    juce::File toolFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    }
+
+    /** The installation the tool belongs to, when it runs from a "bin" folder: its plug-ins are
+        the ones packaged with it, wherever the package was unpacked. */
+    juce::Array<juce::File> installationPrefixes()
+    {
+        juce::Array<juce::File> prefixes;
+
+        if (toolFolder().getFileName() == "bin")
+            prefixes.add (toolFolder().getParentDirectory());
+
+        return prefixes;
+    }
+
+    void addPlaces (juce::Array<juce::File>& places, const juce::File& folder, const juce::StringArray& fileNames)
+    {
+        for (const auto& name : fileNames)
+            places.addIfNotAlreadyThere (folder.getChildFile (name));
     }
 }
 
 juce::Array<juce::File> PluginLocator::candidates (PluginFormatKind format)
 {
-    switch (format)
-    {
-        case PluginFormatKind::vst3:   return { juce::File (CORVANE_BUILT_VST3_PATH), inHome (".vst3/Corvane.vst3") };
-        case PluginFormatKind::vst2:   return { juce::File (CORVANE_BUILT_VST2_PATH), inHome (".vst/Corvane.so"), inHome (".vst/libCorvane.so") };
-        case PluginFormatKind::lv2:    return { juce::File (CORVANE_BUILT_LV2_PATH), inHome (".lv2/Corvane.lv2") };
-    }
+    const auto folders = foldersOf (format);
+    juce::Array<juce::File> places;
 
-    return {};
+    // An installed tool must not pick up whatever a build folder on this machine holds.
+    if (toolFolder() == juce::File (CORVANE_BUILD_FOLDER))
+        places.add (builtPlugin (format));
+
+    for (const auto& prefix : installationPrefixes())
+        addPlaces (places, prefix.getChildFile (folders.inPrefix), folders.fileNames);
+
+    addPlaces (places, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (folders.inHome), folders.fileNames);
+
+    for (const auto* systemPrefix : { "/usr/local", "/usr" })
+        addPlaces (places, juce::File (systemPrefix).getChildFile (folders.inPrefix), folders.fileNames);
+
+    return places;
 }
 
 juce::File PluginLocator::findDefault (PluginFormatKind format)
@@ -37,7 +95,7 @@ juce::File PluginLocator::findDefault (PluginFormatKind format)
 
     throw RenderError (ExitCode::pluginFailed,
                        ("no " + describe (format) + " plug-in found (looked at " + searched.joinIntoString (", ")
-                        + "); build it or give --plugin PATH").toStdString());
+                        + "); build or install it, or give --plugin PATH").toStdString());
 }
 
 juce::String PluginLocator::describe (PluginFormatKind format)

@@ -4,8 +4,10 @@
 
 #include <juce_core/juce_core.h>
 
-/** Where corvane-render looks for the plug-in when no --plugin is given: the binary this build
-    made first (so a fresh build is what you hear), then the user's install folders. */
+/** Where corvane-render looks for the plug-in when no --plugin is given: the binary its own build
+    made, when the tool runs from that build folder (so a fresh build is what you hear); then the
+    installation the tool belongs to (/usr for /usr/bin/corvane-render, or wherever a package was
+    unpacked); then the user's folders; then the system's. */
 class PluginLocator
 {
 public:

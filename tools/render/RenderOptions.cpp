@@ -1,6 +1,7 @@
 #include "tools/render/RenderOptions.h"
 
-#include "tools/render/NumberText.h"
+#include "processor/NumberText.h"
+#include "programs/ProgramFile.h"
 #include "tools/render/RenderError.h"
 
 namespace
@@ -9,6 +10,7 @@ namespace
     constexpr double highestSampleRate = 384000.0;
     constexpr int largestBlockSize = 16384;
     constexpr double longestTailSeconds = 600.0;
+    const juce::String standardInputName ("-");
 
     [[noreturn]] void reject (const juce::String& message)
     {
@@ -93,6 +95,29 @@ namespace
         return *value;
     }
 
+    /** Read with the command line, so a damaged file fails before the plug-in is loaded; the
+        extension is not checked, as any name may hold a program. */
+    void readProgramFile (RenderOptions& options)
+    {
+        const auto& file = options.programFile;
+
+        if (! file.existsAsFile())
+            reject ("program file not found: " + file.getFullPathName());
+
+        juce::MemoryBlock content;
+
+        if (! file.loadFileAsData (content))
+            reject ("cannot read program file " + file.getFullPathName());
+
+        const auto contents = ProgramFile::parse (ProgramFile::Kind::program, content, file.getFileName());
+
+        if (contents.isRefused())
+            reject (contents.error);
+
+        options.programFromFile = contents.programs.getFirst();
+        options.programFileNotice = contents.notice;
+    }
+
     int bitsFromArgument (const juce::String& text)
     {
         const auto bits = parseWholeNumber (text);
@@ -112,6 +137,7 @@ namespace
         else if (option == "--format")                     options.format = formatFromArgument (reader.valueOf (option));
         else if (option == "--plugin")                     options.pluginFile = fileFromArgument (reader.valueOf (option));
         else if (option == "--program")                    options.program = reader.valueOf (option);
+        else if (option == "--program-file")               options.programFile = fileFromArgument (reader.valueOf (option));
         else if (option == "--set")                        options.parameterSettings.push_back (ParameterAssignment::parse (reader.valueOf (option)));
         else if (option == "--rate")                       options.sampleRate = numberInRange (option, reader.valueOf (option), lowestSampleRate, highestSampleRate);
         else if (option == "--block")                      options.blockSize = wholeNumberInRange (option, reader.valueOf (option), 1, largestBlockSize);
@@ -147,7 +173,15 @@ RenderOptions RenderOptions::parse (const juce::StringArray& arguments)
     if (files.size() != 2)
         reject ("expected a MIDI file and an output file (--help shows the usage)");
 
-    options.midiFile = fileFromArgument (files[0]);
+    if (options.program.isNotEmpty() && options.programFile != juce::File())
+        reject ("give either --program or --program-file, not both");
+
+    if (options.programFile != juce::File())
+        readProgramFile (options);
+
+    if (files[0] != standardInputName)
+        options.midiFile = fileFromArgument (files[0]);
+
     options.outputFile = fileFromArgument (files[1]);
     return options;
 }
@@ -156,16 +190,20 @@ juce::String RenderOptions::usage()
 {
     return R"(Usage: corvane-render [options] INPUT.mid OUTPUT.wav
 
-Plays a Standard MIDI File (all tracks, with its tempo map) through the built Corvane plug-in
-and writes the sound to a WAV file.
+Plays a Standard MIDI File (all tracks, with its tempo map) through the Corvane plug-in and
+writes the sound to a WAV file. INPUT.mid may be - to read the MIDI file from standard input.
 
 Options:
   --format vst3|vst2|lv2   plug-in format to load (default vst3)
-  --plugin PATH            the plug-in binary or bundle; by default the build folder's, then
-                           ~/.vst3/Corvane.vst3, ~/.vst/Corvane.so (or libCorvane.so),
-                           ~/.lv2/Corvane.lv2
+  --plugin PATH            the plug-in binary or bundle; by default the one built beside the
+                           tool, then the one installed with it (/usr/lib/vst3/Corvane.vst3 for
+                           /usr/bin/corvane-render), then ~/.vst3/Corvane.vst3, ~/.vst/Corvane.so
+                           (or libCorvane.so), ~/.lv2/Corvane.lv2, then the same under
+                           /usr/local/lib and /usr/lib (vst3, vst, lv2)
   --program N|NAME         program to start with: its position (from 0) or its name;
                            program changes in the MIDI file still switch programs
+  --program-file FILE      start with the sound of a program file (.corvane, as the editor's
+                           "Export program..." writes it) instead of a program of the bank
   --set ID=VALUE           set a parameter by identifier to a plain value inside its range,
                            after the program is selected (repeatable; see --list-parameters)
   --rate HZ                sample rate (default 48000)

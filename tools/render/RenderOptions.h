@@ -1,5 +1,6 @@
 #pragma once
 
+#include "programs/Program.h"
 #include "tools/render/ParameterAssignment.h"
 #include "tools/render/PluginFormatKind.h"
 
@@ -10,12 +11,15 @@
 /** What one run of corvane-render was asked to do, read and checked from its command line. */
 struct RenderOptions
 {
-    juce::File midiFile;
+    juce::File midiFile;                    ///< no file: the MIDI file comes on standard input ("-")
     juce::File outputFile;
     juce::File plotFile;                    ///< no file: no picture
     juce::File pluginFile;                  ///< no file: the default locations of the format
     PluginFormatKind format = PluginFormatKind::vst3;
     juce::String program;                   ///< a position or a name; empty keeps the plug-in's own
+    juce::File programFile;                 ///< a program file whose values are set instead
+    Program programFromFile;                ///< its program, read and checked with the command line
+    juce::String programFileNotice;         ///< what reading it changed (values brought into range)
     std::vector<ParameterAssignment> parameterSettings;
     double sampleRate = 48000.0;
     int blockSize = 512;
@@ -24,6 +28,8 @@ struct RenderOptions
     bool showHelp = false;
     bool listPrograms = false;
     bool listParameters = false;
+
+    bool readsStandardInput() const     { return midiFile == juce::File(); }
 
     /** Throws RenderError with ExitCode::badArguments for anything it cannot use. */
     static RenderOptions parse (const juce::StringArray& arguments);

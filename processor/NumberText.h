@@ -6,8 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
-/** Reads a whole argument as a finite number; unlike juce::String::getDoubleValue it rejects
-    "12abc" and "", so a typo on the command line is reported instead of becoming 0. */
+/** Reads a whole text as a finite number; unlike juce::String::getDoubleValue it rejects "12abc"
+    and "", so a typo on a command line or in a file is reported instead of becoming 0. */
 inline std::optional<double> parseNumber (const juce::String& text)
 {
     const auto trimmed = text.trim().toStdString();
