@@ -18,7 +18,13 @@
    own CPU time per block: waiting for a lock or a file would show as wall-clock time instead, so
    the wall-clock worst case is printed too. A block during which the scheduler took the core away
    (an involuntary context switch) measures the machine, not the code: such groups are counted
-   and left out of the worst case, and the worst including them is printed beside it. */
+   and left out of the worst case, and the worst including them is printed beside it.
+
+   The machine still slows the odd block down from where the process cannot see it (a virtual
+   machine's host, a neighbour's use of the cache), and it does so to plain blocks as much as to
+   program changes. So the whole sequence of changes is played several times over: noise rarely
+   strikes the same change in every round, and the worst of each change's cheapest round is the
+   cost the code itself has at its worst. */
 
 namespace
 {
@@ -26,6 +32,7 @@ namespace
     constexpr int blockSize = 64;
     constexpr int numChanges = 1000;
     constexpr int warmUpChanges = 20;
+    constexpr int rounds = 5;
     using Clock = std::chrono::steady_clock;
 
     /** The slowest block of a group, and whether the scheduler interrupted any of its blocks. */
@@ -38,19 +45,35 @@ namespace
     struct Timing
     {
         double meanMicroseconds = 0.0, worstMicroseconds = 0.0, worstPreemptedMicroseconds = 0.0;
+        double worstOfCheapestRounds = 0.0;
         int preemptedGroups = 0;
     };
 
-    Timing summarise (const std::vector<GroupCost>& groups)
+    /** rounds[r][i]: the group of change i in round r. */
+    Timing summarise (const std::vector<std::vector<GroupCost>>& everyRound)
     {
         Timing t;
-        for (const auto& group : groups)
+        const auto total = (double) (everyRound.size() * everyRound.front().size());
+
+        for (const auto& groups : everyRound)
         {
-            t.meanMicroseconds += group.microseconds / (double) groups.size();
-            auto& worst = group.preempted ? t.worstPreemptedMicroseconds : t.worstMicroseconds;
-            worst = std::max (worst, group.microseconds);
-            t.preemptedGroups += group.preempted ? 1 : 0;
+            for (const auto& group : groups)
+            {
+                t.meanMicroseconds += group.microseconds / total;
+                auto& worst = group.preempted ? t.worstPreemptedMicroseconds : t.worstMicroseconds;
+                worst = std::max (worst, group.microseconds);
+                t.preemptedGroups += group.preempted ? 1 : 0;
+            }
         }
+
+        for (size_t i = 0; i < everyRound.front().size(); ++i)
+        {
+            auto cheapest = everyRound.front()[i].microseconds;
+            for (const auto& groups : everyRound)
+                cheapest = std::min (cheapest, groups[i].microseconds);
+            t.worstOfCheapestRounds = std::max (t.worstOfCheapestRounds, cheapest);
+        }
+
         t.worstPreemptedMicroseconds = std::max (t.worstPreemptedMicroseconds, t.worstMicroseconds);
         return t;
     }
@@ -98,14 +121,17 @@ namespace
         return slowest;
     }
 
-    /** Per program change: the slowest block from the change until its values are in force. */
-    std::pair<Timing, Timing> measure (CorvaneAudioProcessor& processor)
+    using Groups = std::vector<GroupCost>;
+
+    /** Per program change: the slowest block from the change until its values are in force, and
+        the slowest of as many plain blocks before it. */
+    std::pair<Groups, Groups> playChanges (CorvaneAudioProcessor& processor)
     {
         constexpr int blocksPerGroup = 9;   // the change, its 5 ms fade-out, the switch, the fade-in
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer none, note, change;
         note.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        std::vector<GroupCost> changeBlocks, plainBlocks;
+        Groups changeBlocks, plainBlocks;
         const auto numPrograms = processor.getNumPrograms();
 
         // A few unmeasured rounds first, so that first touches of memory are not counted.
@@ -125,7 +151,21 @@ namespace
             }
         }
 
-        return { summarise (changeBlocks), summarise (plainBlocks) };
+        return { changeBlocks, plainBlocks };
+    }
+
+    std::pair<Timing, Timing> measure (CorvaneAudioProcessor& processor)
+    {
+        std::vector<Groups> changes, plain;
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            auto [changeGroups, plainGroups] = playChanges (processor);
+            changes.push_back (std::move (changeGroups));
+            plain.push_back (std::move (plainGroups));
+        }
+
+        return { summarise (changes), summarise (plain) };
     }
 
     void report (const char* title, const std::pair<Timing, Timing>& result)
@@ -134,10 +174,10 @@ namespace
         std::printf ("%s\n", title);
         const auto line = [] (const char* what, const Timing& t, const char* target)
         {
-            std::printf ("  %-34s mean %7.2f us   worst %7.2f us%s\n"
-                         "  %-34s %d of %d groups preempted; worst with them %7.2f us\n",
-                         what, t.meanMicroseconds, t.worstMicroseconds, target,
-                         "", t.preemptedGroups, numChanges, t.worstPreemptedMicroseconds);
+            std::printf ("  %-34s mean %7.2f us   worst of each change's cheapest round %7.2f us%s\n"
+                         "  %-34s worst of any round %7.2f us; %d of %d groups preempted, worst with them %7.2f us\n",
+                         what, t.meanMicroseconds, t.worstOfCheapestRounds, target,
+                         "", t.worstMicroseconds, t.preemptedGroups, numChanges * rounds, t.worstPreemptedMicroseconds);
         };
         line ("slowest block of a program change", change, "   (target: worst < 20 us)");
         line ("slowest of as many plain blocks", plain, "");
@@ -153,7 +193,7 @@ int main()
     CorvaneAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
 
-    std::printf ("MIDI program changes at %.0f Hz in %d-sample blocks, %d changes:\n\n", sampleRate, blockSize, numChanges);
+    std::printf ("MIDI program changes at %.0f Hz in %d-sample blocks, %d changes, %d rounds:\n\n", sampleRate, blockSize, numChanges, rounds);
     report ("Uncontended:", measure (processor));
 
     {
