@@ -19,9 +19,18 @@ namespace
 
     constexpr int noProgramChange = -1;
 
+    /** Text from a file, or a file's name, in quotes and on one line whatever characters it holds. */
     juce::String quoted (const juce::String& text)
     {
-        return "\"" + text + "\"";
+        juce::String oneLine;
+
+        for (auto character = text.getCharPointer(); ! character.isEmpty();)
+        {
+            const auto c = character.getAndAdvance();
+            oneLine << (c < 0x20 || c == 0x7f ? juce::juce_wchar (' ') : c);
+        }
+
+        return "\"" + oneLine + "\"";
     }
 
     juce::String kindName (ProgramFile::Kind kind)

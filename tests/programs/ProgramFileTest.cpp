@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P (DamagedEmptyForeignAndNewer, ProgramFileRefusal, ::tes
     RefusedFile { "noName",             programKind, programFileText ("FormatVersion=\"1\" Name=\"  \"", half).toStdString(), "has no name" },
     RefusedFile { "valueMissing",       programKind, programFileText ("FormatVersion=\"1\" Name=\"A\"", allButVolume).toStdString(), "\"A\" has no valid value for Volume" },
     RefusedFile { "valueNotANumber",    programKind, programFileText ("FormatVersion=\"1\" Name=\"A\"", volumeNotANumber).toStdString(), "no valid value for Volume" },
+    RefusedFile { "nameOnTwoLines",     programKind, programFileText ("FormatVersion=\"1\" Name=\"Two\nlines\"", allButVolume).toStdString(), "\"Two lines\" has no valid value" },
     RefusedFile { "valueNaN",           programKind, programFileText ("FormatVersion=\"1\" Name=\"A\"", volumeNaN).toStdString(), "no valid value for Volume" },
     RefusedFile { "emptyBank",          bankKind,    "<Corvane FormatVersion=\"1\"/>",                       "holds no programs" },
     RefusedFile { "bankWithADamagedOne", bankKind,   "<Corvane FormatVersion=\"1\">" + (validProgram ("Good")
