@@ -12,11 +12,6 @@ namespace
     const juce::String nothingToExport { "There is no program selected to export." };
     const juce::String bankFileName { "Corvane programs" };
 
-    juce::String quoted (const juce::String& text)
-    {
-        return "\"" + text + "\"";
-    }
-
     juce::String patternFor (ProgramFile::Kind kind)
     {
         return "*" + (kind == ProgramFile::Kind::bank ? ProgramFile::bankExtension : ProgramFile::programExtension);
@@ -27,8 +22,8 @@ namespace
     {
         if (given.size() == 1)
             return storedNames[0] == given.getFirst().name
-                       ? "Imported " + quoted (storedNames[0]) + "."
-                       : "Imported " + quoted (given.getFirst().name) + " as " + quoted (storedNames[0]) + ": the name was taken.";
+                       ? "Imported " + ProgramFile::quoted (storedNames[0]) + "."
+                       : "Imported " + ProgramFile::quoted (given.getFirst().name) + " as " + ProgramFile::quoted (storedNames[0]) + ": the name was taken.";
 
         int renamed = 0;
 
@@ -130,7 +125,7 @@ void ProgramFileControls::writeFile (juce::File file, ProgramFile::Kind kind, co
     lastFolder = file.getParentDirectory();
 
     if (! AtomicFileWriter::replaceWithText (file, text))
-        showError (quoted (file.getFullPathName()) + " could not be written.");
+        showError (ProgramFile::quoted (file.getFullPathName()) + " could not be written.");
 }
 
 //==============================================================================

@@ -19,20 +19,6 @@ namespace
 
     constexpr int noProgramChange = -1;
 
-    /** Text from a file, or a file's name, in quotes and on one line whatever characters it holds. */
-    juce::String quoted (const juce::String& text)
-    {
-        juce::String oneLine;
-
-        for (auto character = text.getCharPointer(); ! character.isEmpty();)
-        {
-            const auto c = character.getAndAdvance();
-            oneLine << (c < 0x20 || c == 0x7f ? juce::juce_wchar (' ') : c);
-        }
-
-        return "\"" + oneLine + "\"";
-    }
-
     juce::String kindName (ProgramFile::Kind kind)
     {
         return kind == ProgramFile::Kind::bank ? "bank" : "program";
@@ -65,7 +51,7 @@ namespace
     {
     public:
         ContentReader (ProgramFile::Kind kindToRead, const juce::String& fileNameToReport)
-            : kind (kindToRead), fileName (quoted (fileNameToReport))
+            : kind (kindToRead), fileName (ProgramFile::quoted (fileNameToReport))
         {
         }
 
@@ -149,7 +135,7 @@ namespace
 
                 if (! value.has_value())
                 {
-                    refuse ("is damaged: " + which + quoted (program.name) + " has no valid value for " + row.name);
+                    refuse ("is damaged: " + which + ProgramFile::quoted (program.name) + " has no valid value for " + row.name);
                     return;
                 }
 
@@ -250,6 +236,19 @@ ProgramFile::Contents ProgramFile::read (const juce::File& file)
 ProgramFile::Contents ProgramFile::parse (Kind kind, const juce::MemoryBlock& content, const juce::String& fileName)
 {
     return ContentReader (kind, fileName).read (content);
+}
+
+juce::String ProgramFile::quoted (const juce::String& text)
+{
+    juce::String oneLine;
+
+    for (auto character = text.getCharPointer(); ! character.isEmpty();)
+    {
+        const auto c = character.getAndAdvance();
+        oneLine << (c < 0x20 || c == 0x7f ? juce::juce_wchar (' ') : c);
+    }
+
+    return "\"" + oneLine + "\"";
 }
 
 juce::String ProgramFile::suggestedFileName (const juce::String& programName, Kind kind)

@@ -58,5 +58,9 @@ public:
     static Contents parse (Kind kind, const juce::MemoryBlock& content, const juce::String& fileName);
 
     /** The file name a program is exported under by default: its name made safe for a file. */
+    /** Text from a file, or a file's name, in quotes and on one line whatever characters it
+        holds: how every message about a file names what it read. */
+    static juce::String quoted (const juce::String& text);
+
     static juce::String suggestedFileName (const juce::String& programName, Kind kind);
 };
