@@ -469,11 +469,12 @@ void CorvaneAudioProcessor::passSilence (float* left, float* right, int count)
 
 void CorvaneAudioProcessor::restChainOnceTheTailsHaveDied()
 {
-    auto& rest = *chainRest;
-    const auto attenuation = rest.tailAttenuation();
-    const auto tailSamples = attenuation > 0.0f ? effectTailSeconds (attenuation, true) * getSampleRateInUse() : 0.0;
+    const auto tailSamplesFor = [this] (float attenuation)
+    {
+        return effectTailSeconds (attenuation, true) * getSampleRateInUse();
+    };
 
-    if (rest.shouldRestNow (engine->getSampleClock(), engine->getRestStart(), tailSamples))
+    if (chainRest->shouldRestNow (engine->getSampleClock(), engine->getRestStart(), tailSamplesFor))
     {
         // Whatever is left lies below the rest level; emptied, it can never come back.
         stereoDelay->silence();

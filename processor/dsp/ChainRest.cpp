@@ -40,19 +40,8 @@ float ChainRest::tailAttenuation() const noexcept
     return inputPeak > restLevel ? restLevel / (inputPeak * tailHeadroom) : 0.0f;
 }
 
-bool ChainRest::shouldRestNow (std::int64_t now, std::int64_t voiceRestStart, double tailSamples) noexcept
+bool ChainRest::beginRest() noexcept
 {
-    if (resting || ! enabled)
-        return false;
-
-    // Learnt at most one chunk late, so the rest is put where no chunk can have passed it yet:
-    // the same sample whatever the blocks.
-    if (restAt == unknown)
-        restAt = std::max (settledAt, voiceRestStart + longestChunk + (std::int64_t) std::ceil (tailSamples));
-
-    if (now < restAt)
-        return false;
-
     resting = true;
     inputPeak = 0.0f;
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 /** Decides when the delay and the reverb may stop computing. Once the voice rests, what it fed
@@ -32,16 +34,28 @@ public:
     /** The voice's output as the effects receive it; its peak decides how long their tails are. */
     void noteInput (const float* samples, int count) noexcept;
 
-    /** The attenuation the effects' tails must reach before they fall silent: from the loudest
-        input since the last rest down to the rest level, with headroom for the echoes and the
-        room piling up. 0 when nothing audible went in. */
-    float tailAttenuation() const noexcept;
-
     /** Called after each chunk while the voice rests (it has since voiceRestStart). The first
-        call after the voice came to rest fixes when the chain follows: tailSamples later, and
-        not before the chunks then under way have ended. True when the rest begins now: the
-        caller empties the effects. */
-    bool shouldRestNow (std::int64_t now, std::int64_t voiceRestStart, double tailSamples) noexcept;
+        call after the voice came to rest fixes when the chain follows: tailSamplesFor (the
+        attenuation the effects' tails must reach) later, and not before the chunks then under
+        way have ended; later calls only compare. True when the rest begins now: the caller
+        empties the effects. */
+    template <typename TailSamplesFor>
+    bool shouldRestNow (std::int64_t now, std::int64_t voiceRestStart, TailSamplesFor&& tailSamplesFor) noexcept
+    {
+        if (resting || ! enabled)
+            return false;
+
+        // Learnt at most one chunk late, so the rest is put where no chunk can have passed it yet:
+        // the same sample whatever the blocks.
+        if (restAt == unknown)
+        {
+            const auto attenuation = tailAttenuation();
+            const auto tail = attenuation > 0.0f ? tailSamplesFor (attenuation) : 0.0;
+            restAt = std::max (settledAt, voiceRestStart + longestChunk + (std::int64_t) std::ceil (tail));
+        }
+
+        return now >= restAt && beginRest();
+    }
 
     /** Longest chunk the chain renders, which bounds how late it learns that the voice rests. */
     static constexpr int longestChunk = 1024;
@@ -50,6 +64,11 @@ public:
     static constexpr float restLevel = 1.0e-7f;
 
 private:
+    /** From the loudest input since the last rest down to the rest level, with headroom for the
+        echoes and the room piling up; 0 when nothing audible went in. */
+    float tailAttenuation() const noexcept;
+    bool beginRest() noexcept;
+
     static constexpr float settleSeconds = 1.0f;
     static constexpr float tailHeadroom = 20.0f;
     static constexpr std::int64_t unknown = -1;
