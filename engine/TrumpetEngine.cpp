@@ -243,7 +243,7 @@ bool TrumpetEngine::hasSettled() const noexcept
     // Settled means that one more step would not move them: frozen, they are exactly where
     // computing on would have kept them.
     const auto lagged = aftertouchSmoother.getValue();
-    const auto glide = autoBendActive ? bendSmoother : glideSmoother;
+    const auto& glide = autoBendActive ? bendSmoother : glideSmoother;
     return aftertouchSmoother.wouldStay (aftertouch) && glide.wouldStay (targetFrequency)
         && fixedOnePole (pressure, lagged + expression) == pressure
         && fixedOnePole (delayMix, delayMixTarget) == delayMix;
