@@ -102,5 +102,30 @@ TEST_P (HostBlockSize, ANoteBeginningAndEndingInsideOneBlockSounds)
     EXPECT_LT (peak (out, 0, 6000), 1.0e-4f);
 }
 
+TEST_P (HostBlockSize, ASilentInstanceRestsAndWakesOnTheSameSamplesAtAnyBlockSize)
+{
+    // A note, then a silence long enough for the default program's echoes and room to die and the
+    // instance to stop computing (its output then is exact zeros), then a note inside a block.
+    const auto wakeAt = (int) (40.0 * sampleRate) + 3001;
+    const auto length = wakeAt + (int) (0.5 * sampleRate);
+    auto events = noteAt (1000, 10000);
+    const auto wakingNote = noteAt (wakeAt, 8000);
+    events.insert (events.end(), wakingNote.begin(), wakingNote.end());
+
+    const auto reference = renderThroughBinary (events, length, { 512 });
+    ASSERT_EQ (reference.size(), length);
+    EXPECT_EQ (peak (reference, wakeAt - (int) (5.0 * sampleRate), wakeAt), 0.0f) << "the instance came to rest";
+    EXPECT_GT (peak (reference, wakeAt, length), 0.05f);
+
+    for (const auto& sizes : std::vector<std::vector<int>> { { largeBlock }, { 1000, 17, 333, largeBlock, 64, 2 } })
+    {
+        const auto other = renderThroughBinary (events, length, sizes);
+
+        EXPECT_EQ (firstDifference (other, reference), -1)
+            << "blocks of " << sizes.front() << (sizes.size() > 1 ? " and more" : "")
+            << ": largest difference " << largestDifferenceInDecibels (other, reference) << " dBFS";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostBlockSize, testing::Values (Format::vst3, Format::vst2),
                           [] (const auto& parameter) { return std::string (PluginBinaries::describe (parameter.param)); });
