@@ -175,7 +175,7 @@ double CorvaneAudioProcessor::effectTailSeconds (float attenuation, bool evenWhe
 {
     // An effect at level 0 is not heard, but its lines still carry what went in: raised again, it
     // would play it.
-    const auto value = [this] (ParameterIndex index) { return getParameters()[(int) index]->getValue(); };
+    const auto value = [this] (ParameterIndex index) { return sanitised (getParameters()[(int) index]->getValue()); };
     const auto level = [&] (ParameterIndex index) { return evenWhenMuted ? 1.0f : value (index); };
 
     const auto echoes = StereoDelay::tailSeconds (level (ParameterIndex::delayLevel), value (ParameterIndex::delayTime),

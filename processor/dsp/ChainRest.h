@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 /** Decides when the delay and the reverb may stop computing. Once the voice rests, what it fed
     them dies away within a bound their settings give (the caller works it out from the
@@ -51,7 +52,9 @@ public:
         {
             const auto attenuation = tailAttenuation();
             const auto tail = attenuation > 0.0f ? tailSamplesFor (attenuation) : 0.0;
-            restAt = std::max (settledAt, voiceRestStart + longestChunk + (std::int64_t) std::ceil (tail));
+            restAt = tail < (double) longestTail
+                         ? std::max (settledAt, voiceRestStart + longestChunk + (std::int64_t) std::ceil (tail))
+                         : never;
         }
 
         return now >= restAt && beginRest();
@@ -72,6 +75,10 @@ private:
     static constexpr float settleSeconds = 1.0f;
     static constexpr float tailHeadroom = 20.0f;
     static constexpr std::int64_t unknown = -1;
+    /** A tail with no bound we can count (or no number at all) keeps the chain computing until
+        the next wake, rather than cutting a tail that may still be heard. */
+    static constexpr std::int64_t longestTail = std::int64_t { 1 } << 52;
+    static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
     std::int64_t settleSamples;
     std::int64_t settledAt = 0;

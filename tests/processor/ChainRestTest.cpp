@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "processor/RenderSupport.h"
+#include "processor/dsp/ChainRest.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using juce::MidiMessage;
 using namespace RenderSupport;
@@ -168,4 +171,38 @@ TEST (ChainRest, AnEventEndsTheRestAtItsSample)
             EXPECT_EQ (start, -1) << c.what;
         }
     }
+}
+
+TEST (ChainRest, ATailWithNoCountableEndKeepsTheChainComputing)
+{
+    const float loud[] { 0.5f };
+
+    for (auto tail : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e30 })
+    {
+        ChainRest rest (44100.0f);
+        rest.noteInput (loud, 1);
+
+        for (std::int64_t now = 0; now < 10 * 44100; now += ChainRest::longestChunk)
+            EXPECT_FALSE (rest.shouldRestNow (now, 0, [tail] (float) { return tail; })) << tail << " samples at " << now;
+
+        EXPECT_EQ (rest.chunkLength (512, 10 * 44100), 512);
+    }
+}
+
+TEST (ChainRest, EffectValuesAHostSentAsNoNumberStillLetTheChainRest)
+{
+    constexpr double rate = 44100.0;
+    const auto phrase = phraseWithSilences (rate);
+    CorvaneAudioProcessor processor;
+    setUpSound (processor, 0);
+
+    for (const auto* id : { "sld_DelayTime", "sld_DelayFeedback", "sld_DelaySpread", "sld_ReverbSize", "sld_ReverbDecay" })
+        processor.getParameterForId (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    int restingBlocks = 0;
+    const auto out = render (processor, phrase.events, phrase.totalSamples, { 512 }, rate,
+                             [&restingBlocks] (CorvaneAudioProcessor& p, int) { restingBlocks += p.isChainResting() ? 1 : 0; });
+
+    EXPECT_GT (restingBlocks, (int) (5.0 * rate / 512));
+    EXPECT_TRUE (std::all_of (out.left.begin(), out.left.end(), [] (float x) { return std::isfinite (x); }));
 }
