@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything Corvane needs to build, test and run on Debian 12, from Debian's packages.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/apt-packages.sh
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
@@ -16,12 +18,6 @@ packages=(
 # The host the real-host test drives: installed as a user installs it, without its recommendations.
 hostPackages=(ardour)
 
-missingOf() {
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || echo "$package"
-    done
-}
-
 mapfile -t missing < <(missingOf "${packages[@]}")
 mapfile -t missingHost < <(missingOf "${hostPackages[@]}")
 
@@ -32,14 +28,12 @@ excluded=()
 [ -n "$(missingOf lv2-dev)" ] && excluded=(lv2-dev-)
 
 if [ ${#missing[@]} -gt 0 ] || [ ${#missingHost[@]} -gt 0 ]; then
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
+    asRoot apt-get update -qq
     if [ ${#missing[@]} -gt 0 ]; then
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" "${excluded[@]}"
+        asRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" "${excluded[@]}"
     fi
     if [ ${#missingHost[@]} -gt 0 ]; then
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+        asRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
             "${missingHost[@]}" "${excluded[@]}"
     fi
 fi
