@@ -40,3 +40,10 @@ target_compile_options(corvane_warnings INTERFACE ${CORVANE_WARNING_FLAGS})
 if(NOT MSVC)
     add_compile_options(-ffp-contract=off)
 endif()
+
+# The framework's DirectWrite font code is written for Microsoft's compiler; with MinGW's headers
+# it switches itself off (with a warning in every file that includes it) and GDI draws the text.
+# Saying so up front keeps the build quiet and every file agreeing.
+if(MINGW)
+    add_compile_definitions(JUCE_USE_DIRECTWRITE=0)
+endif()

@@ -1,10 +1,30 @@
 # The plug-in in all its formats, built from one shared-code target that the tests link too.
 
 find_package(JUCE CONFIG REQUIRED)
+include(${PROJECT_SOURCE_DIR}/cmake/ImageCodecs.cmake)
 
 juce_set_vst2_sdk_path(${PROJECT_SOURCE_DIR}/cmake/vst2-plugin-shim)
 
+# The fst headers both VST2 shims include live in the build machine's /usr/include, where a cross
+# compiler must not look (the rest is the build machine's C library): a cross build sees their
+# folder alone, through a link in the build tree.
+if(CMAKE_CROSSCOMPILING)
+    find_path(CORVANE_FST_INCLUDE_DIR pluginterfaces/fst/fst.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    set(fstLinkFolder ${CMAKE_BINARY_DIR}/fst-headers/pluginterfaces)
+    file(MAKE_DIRECTORY ${fstLinkFolder})
+    file(CREATE_LINK ${CORVANE_FST_INCLUDE_DIR}/pluginterfaces/fst ${fstLinkFolder}/fst SYMBOLIC)
+    include_directories(${CMAKE_BINARY_DIR}/fst-headers)
+endif()
+
 set(CORVANE_LV2_URI "https://brindlework.org/plugins/corvane")
+
+# Windows hosts load VST3 and VST2. An LV2 build would have its turtle files written by running
+# the built DLL, which a cross build cannot do on the build machine.
+if(WIN32)
+    set(corvaneFormats VST3 VST Standalone)
+else()
+    set(corvaneFormats VST3 VST LV2 Standalone)
+endif()
 
 juce_add_plugin(Corvane
     PRODUCT_NAME "Corvane"
@@ -14,7 +34,7 @@ juce_add_plugin(Corvane
     PLUGIN_CODE KVBZ
     VERSION 1.0.0
     DESCRIPTION "Physical-model brass instrument"
-    FORMATS VST3 VST LV2 Standalone
+    FORMATS ${corvaneFormats}
     IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE
@@ -28,7 +48,7 @@ juce_add_plugin(Corvane
 # The standalone application is our own (standalone/): its window, title, icon and devices.
 target_compile_definitions(Corvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
-# Hosts name a VST2 plug-in after its file, and users install it as Corvane.so.
+# Hosts name a VST2 plug-in after its file, and users install it as Corvane.so (Corvane.dll).
 set_target_properties(Corvane_VST PROPERTIES PREFIX "")
 
 file(GLOB_RECURSE corvaneResources CONFIGURE_DEPENDS
@@ -77,6 +97,7 @@ target_link_libraries(Corvane
     PRIVATE
         juce::juce_audio_utils
         juce::juce_recommended_config_flags
+        corvane_image_codecs
     PUBLIC
         corvane_engine
         corvane_dsp
@@ -89,5 +110,29 @@ target_link_libraries(corvane_shared INTERFACE Corvane)
 target_compile_definitions(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,COMPILE_DEFINITIONS>)
 target_include_directories(corvane_shared INTERFACE $<TARGET_PROPERTY:Corvane,INCLUDE_DIRECTORIES>)
 
+# The built plug-ins as the built programs name them (the render tool, the host-side tests): a
+# Windows build running under Wine on the build machine sees its / as drive Z:.
+if(WIN32 AND CMAKE_HOST_UNIX)
+    set(corvaneRunPathPrefix "Z:")
+else()
+    set(corvaneRunPathPrefix "")
+endif()
+set(corvaneBuiltVst3 "${corvaneRunPathPrefix}$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+if(WIN32)
+    # The framework's VST3 host loads the module file itself on Windows, not the bundle folder.
+    string(APPEND corvaneBuiltVst3 "/Contents/x86_64-win/Corvane.vst3")
+endif()
+set(corvaneBuiltVst2 "${corvaneRunPathPrefix}$<TARGET_FILE:Corvane_VST>")
+set(corvaneBuiltLv2 "")
+set(corvanePluginTargets Corvane_VST3 Corvane_VST)
+if(TARGET Corvane_LV2)
+    set(corvaneBuiltLv2 "$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    list(APPEND corvanePluginTargets Corvane_LV2)
+endif()
+
 include(${PROJECT_SOURCE_DIR}/tools/Tools.cmake OPTIONAL)
-include(${PROJECT_SOURCE_DIR}/cmake/Packaging.cmake)
+if(WIN32)
+    include(${PROJECT_SOURCE_DIR}/cmake/WindowsPackage.cmake)
+else()
+    include(${PROJECT_SOURCE_DIR}/cmake/Packaging.cmake)
+endif()

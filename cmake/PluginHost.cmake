@@ -25,9 +25,7 @@ target_compile_definitions(corvane_plugin_host
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STANDALONE_APPLICATION=1)
 # The framework links the system's image codecs only into targets it creates itself.
-if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    target_link_libraries(corvane_plugin_host PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-endif()
+target_link_libraries(corvane_plugin_host PRIVATE corvane_image_codecs)
 target_include_directories(corvane_plugin_host PUBLIC ${PROJECT_SOURCE_DIR}/cmake/vst2-host-shim)
 
 # Consumers compile against the same module configuration the library was built with.

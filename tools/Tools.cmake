@@ -17,8 +17,8 @@ add_executable(corvane-render ${renderSources} ${renderHeaders} ${corvaneProgram
 target_include_directories(corvane-render PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane-render PRIVATE corvane_warnings corvane_plugin_host)
 target_compile_definitions(corvane-render PRIVATE
-    CORVANE_BUILD_FOLDER="$<TARGET_FILE_DIR:corvane-render>"
-    CORVANE_BUILT_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
-    CORVANE_BUILT_VST2_PATH="$<TARGET_FILE:Corvane_VST>"
-    CORVANE_BUILT_LV2_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    CORVANE_BUILD_FOLDER="${corvaneRunPathPrefix}$<TARGET_FILE_DIR:corvane-render>"
+    CORVANE_BUILT_VST3_PATH="${corvaneBuiltVst3}"
+    CORVANE_BUILT_VST2_PATH="${corvaneBuiltVst2}"
+    CORVANE_BUILT_LV2_PATH="${corvaneBuiltLv2}"
     CORVANE_LV2_URI="${CORVANE_LV2_URI}")
