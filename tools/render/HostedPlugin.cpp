@@ -12,6 +12,11 @@ namespace
         throw RenderError (ExitCode::pluginFailed, message.toStdString());
     }
 
+   #if JUCE_WINDOWS
+    /** On Windows the framework's LV2 host reads the system's LV2 folders, which no variable
+        moves (and Corvane has no Windows LV2 build): the bundle given is loaded as it is. */
+    struct ScopedHomeWithoutPlugins { ScopedHomeWithoutPlugins() {} };
+   #else
     /** The framework's LV2 host always loads ~/.lv2 first, and LV2 keeps the first bundle it
         meets for a plug-in URI; while this object lives, HOME points at an empty folder, so the
         bundle the user chose is the one that is loaded. The plug-in itself is created after
@@ -42,6 +47,21 @@ namespace
         juce::String previousHome;
         juce::File emptyHome { juce::File::createTempFile ("corvane-render-home") };
     };
+   #endif
+
+    /** The framework's VST3 host loads the module file itself on Windows, where hosts are given
+        the bundle folder (Corvane.vst3/Contents/x86_64-win/Corvane.vst3): this takes either. */
+    juce::File loadableModule (PluginFormatKind kind, const juce::File& binary)
+    {
+       #if JUCE_WINDOWS
+        if (kind == PluginFormatKind::vst3 && binary.isDirectory())
+            return binary.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (binary.getFileName());
+       #else
+        juce::ignoreUnused (kind);
+       #endif
+
+        return binary;
+    }
 
     std::unique_ptr<juce::AudioPluginFormat> createFormat (PluginFormatKind kind)
     {
@@ -91,7 +111,7 @@ juce::PluginDescription HostedPlugin::describe (const juce::File& binary)
     }
     else
     {
-        format->findAllTypesForFile (found, binary.getFullPathName());
+        format->findAllTypesForFile (found, loadableModule (kind, binary).getFullPathName());
     }
 
     if (found.isEmpty())

@@ -17,7 +17,11 @@ namespace
         switch (format)
         {
             case PluginFormatKind::vst3:   return { ".vst3", "lib/vst3", { "Corvane.vst3" } };
+           #if JUCE_WINDOWS
+            case PluginFormatKind::vst2:   return { ".vst", "lib/vst", { "Corvane.dll" } };
+           #else
             case PluginFormatKind::vst2:   return { ".vst", "lib/vst", { "Corvane.so", "libCorvane.so" } };
+           #endif
             case PluginFormatKind::lv2:    return { ".lv2", "lib/lv2", { "Corvane.lv2" } };
         }
 
@@ -53,6 +57,14 @@ namespace
         return prefixes;
     }
 
+   #if JUCE_WINDOWS
+    juce::File commonVst3Folder()
+    {
+        return juce::File (juce::SystemStats::getEnvironmentVariable ("CommonProgramFiles", "C:\\Program Files\\Common Files"))
+                   .getChildFile ("VST3");
+    }
+   #endif
+
     void addPlaces (juce::Array<juce::File>& places, const juce::File& folder, const juce::StringArray& fileNames)
     {
         for (const auto& name : fileNames)
@@ -72,10 +84,19 @@ juce::Array<juce::File> PluginLocator::candidates (PluginFormatKind format)
     for (const auto& prefix : installationPrefixes())
         addPlaces (places, prefix.getChildFile (folders.inPrefix), folders.fileNames);
 
+   #if JUCE_WINDOWS
+    // Windows has no prefix layout: the zip holds the plug-ins beside the tool, and VST3 hosts
+    // share one folder. A VST2 folder is whichever the user chose.
+    addPlaces (places, toolFolder(), folders.fileNames);
+
+    if (format == PluginFormatKind::vst3)
+        addPlaces (places, commonVst3Folder(), folders.fileNames);
+   #else
     addPlaces (places, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (folders.inHome), folders.fileNames);
 
     for (const auto* systemPrefix : { "/usr/local", "/usr" })
         addPlaces (places, juce::File (systemPrefix).getChildFile (folders.inPrefix), folders.fileNames);
+   #endif
 
     return places;
 }
