@@ -1,12 +1,14 @@
 # Test programs that need the framework. Included from tests/CMakeLists.txt.
 
-# Processor, programs, widgets and editor run against the plug-in's own shared code.
-foreach(area processor programs)
-    corvane_add_test_program(${area}_tests ${area} support/FrameworkTestMain.cpp)
-endforeach()
-foreach(area widgets editor)
-    corvane_add_test_program(${area}_tests ${area} support/FrameworkTestMain.cpp ON_DESKTOP)
-endforeach()
+# Processor, programs, widgets and editor run against the plug-in's own shared code. The Windows
+# build runs its tests under Wine without a desktop: the processor's, and the host side's below.
+corvane_add_test_program(processor_tests processor support/FrameworkTestMain.cpp)
+if(NOT WIN32)
+    corvane_add_test_program(programs_tests programs support/FrameworkTestMain.cpp)
+    foreach(area widgets editor)
+        corvane_add_test_program(${area}_tests ${area} support/FrameworkTestMain.cpp ON_DESKTOP)
+    endforeach()
+endif()
 foreach(area processor programs widgets editor)
     if(TARGET ${area}_tests)
         target_link_libraries(${area}_tests PRIVATE corvane_shared)
@@ -16,7 +18,7 @@ endforeach()
 # The help-document checker reads the manual from the source tree; the compiler's file names
 # may be relative, so the folder is passed in.
 if(TARGET editor_tests)
-    target_compile_definitions(editor_tests PRIVATE CORVANE_RESOURCE_FOLDER="${PROJECT_SOURCE_DIR}/resources")
+    target_compile_definitions(editor_tests PRIVATE CORVANE_RESOURCE_FOLDER="${corvaneRunPathPrefix}${PROJECT_SOURCE_DIR}/resources")
 endif()
 
 # The real-time tests count allocations, contended locks, file calls and waits around the audio
@@ -28,22 +30,28 @@ corvane_watch_audio_thread(processor_tests)
 # as a real host does.
 include(${PROJECT_SOURCE_DIR}/cmake/PluginHost.cmake)
 
-corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp ON_DESKTOP)
+# On Windows: no LV2 build, and no desktop for the editor, the gestures or the audio-thread
+# watchdog (which needs the Linux dynamic linker).
+set(hostTestsLeftOut "")
+if(WIN32)
+    set(hostTestsLeftOut EXCLUDE Lv2BundleTest.cpp HostEditorTest.cpp HostGestureTest.cpp HostAudioThreadRulesTest.cpp)
+endif()
+corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp ON_DESKTOP ${hostTestsLeftOut})
 if(TARGET host_tests)
     target_link_libraries(host_tests PRIVATE corvane_plugin_host)
-    add_dependencies(host_tests Corvane_VST3 Corvane_VST Corvane_LV2)
+    add_dependencies(host_tests ${corvanePluginTargets})
     corvane_watch_audio_thread(host_tests)
     target_compile_definitions(host_tests PRIVATE
-        CORVANE_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
-        CORVANE_VST2_PATH="$<TARGET_FILE:Corvane_VST>"
-        CORVANE_LV2_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        CORVANE_VST3_PATH="${corvaneBuiltVst3}"
+        CORVANE_VST2_PATH="${corvaneBuiltVst2}"
+        CORVANE_LV2_PATH="${corvaneBuiltLv2}"
         CORVANE_LV2_URI="${CORVANE_LV2_URI}"
-        CORVANE_RESOURCE_FOLDER="${PROJECT_SOURCE_DIR}/resources")
+        CORVANE_RESOURCE_FOLDER="${corvaneRunPathPrefix}${PROJECT_SOURCE_DIR}/resources")
 endif()
 
 # Debian's Ardour plays the built binaries headless, one format after the other (host/ardour/).
 # Sanitizer configurations build no plug-in binaries, so they leave it out.
-if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "")
+if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "" AND NOT WIN32)
     add_test(NAME ArdourPlaysEachFormat
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/host/ardour/run-ardour-export.sh
             "$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
@@ -54,7 +62,7 @@ endif()
 
 # The Debian package made from this build with tools/make-package.sh, unpacked into a scratch root
 # and played through each format (tests/package/). Only a plain Release build makes the package.
-if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "" AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT WIN32)
     add_test(NAME DebianPackageInstallsAndPlays
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package/test-package.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
     set_tests_properties(DebianPackageInstallsAndPlays PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
@@ -69,7 +77,13 @@ if(TARGET programs_tests)
     target_compile_definitions(programs_tests PRIVATE CORVANE_BANK_WRITER_PATH="$<TARGET_FILE:bank_writer>")
 endif()
 
-include(${CMAKE_CURRENT_SOURCE_DIR}/RenderTests.cmake)
+# The render tool's tests drive it through a POSIX shell; the Windows build compares its render
+# with the Linux build's instead (windows/).
+if(WIN32)
+    include(${CMAKE_CURRENT_SOURCE_DIR}/windows/WindowsTests.cmake)
+else()
+    include(${CMAKE_CURRENT_SOURCE_DIR}/RenderTests.cmake)
+endif()
 
 # The programs that open real desktop windows on the virtual display (X11) and read back what
 # it shows.

@@ -7,8 +7,8 @@ if(TARGET render_tests)
     target_sources(render_tests PRIVATE ${corvaneProgramFileSources})
     target_include_directories(render_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(render_tests PRIVATE corvane_plugin_host)
-    add_dependencies(render_tests corvane-render Corvane_VST3 Corvane_VST Corvane_LV2)
+    add_dependencies(render_tests corvane-render ${corvanePluginTargets})
     target_compile_definitions(render_tests PRIVATE
         CORVANE_RENDER_PATH="$<TARGET_FILE:corvane-render>"
-        CORVANE_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+        CORVANE_VST3_PATH="${corvaneBuiltVst3}")
 endif()

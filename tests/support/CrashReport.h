@@ -1,5 +1,12 @@
 #pragma once
 
+#ifdef _WIN32
+/** The Windows C library has no backtrace(); Wine prints the stack of a crash by itself. */
+namespace CrashReport
+{
+    inline void install() {}
+}
+#else
 #include <csignal>
 #include <execinfo.h>
 #include <unistd.h>
@@ -35,3 +42,4 @@ namespace CrashReport
             std::signal (signalNumber, printStackAndCrash);
     }
 }
+#endif

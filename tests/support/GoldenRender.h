@@ -69,6 +69,15 @@ void expectRecordedRenders (std::initializer_list<GoldenCase> cases, Render&& re
         const GoldenRender result = render (c.sampleRate, c.instrumentType);
 
         EXPECT_GT (result.peak, 0.01f) << c.sampleRate << " Hz, type " << c.instrumentType;
+       #ifndef _WIN32
         EXPECT_EQ (BitHash::toHex (result.hash), BitHash::toHex (c.hash)) << c.sampleRate << " Hz, type " << c.instrumentType;
+       #endif
     }
+
+   #ifdef _WIN32
+    // The bits were recorded with glibc's sin, atan, tanh, exp, log and pow; MinGW's C runtime
+    // rounds some of their results differently in the last place, and the render drifts from
+    // there. The Windows build compares its whole render with the Linux one instead.
+    GTEST_SKIP() << "recorded with glibc's math functions";
+   #endif
 }
