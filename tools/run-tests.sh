@@ -3,7 +3,8 @@
 # suite (GUI tests on a virtual display), then the thread tests again under ThreadSanitizer, then
 # the tests of the code alone under AddressSanitizer and UndefinedBehaviorSanitizer, followed by a
 # bounded run of every fuzz target (CORVANE_FUZZ_SECONDS each, from a fixed seed so a run can be
-# repeated) in that same build. Any failure, sanitizer report, crash, leak or hang fails the run.
+# repeated) in that same build; last the Windows build and its tests under Wine. Any failure,
+# sanitizer report, crash, leak or hang fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,5 +54,15 @@ export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_e
 
 stage "Fuzzing"
 xvfb-run -a -s "-screen 0 1920x1080x24" tools/run-fuzzers.sh "$asanDir" "$fuzzSeconds"
+
+# The Windows binaries, cross-built with MinGW-w64, and their tests under Wine: the engine, effects,
+# processor and host-side tests, the DLLs' imports and exports, and the demo rendered through the
+# Windows VST3 against the main build's render. Wine's own files stay out of the real home.
+stage "Windows build and its tests under Wine"
+windowsDir="$buildDir-windows"
+tools/build-windows.sh "$windowsDir" -DCORVANE_LINUX_BUILD_DIR="$(realpath "$buildDir")"
+wineHome=$(mktemp -d)
+(cd "$windowsDir" && HOME="$wineHome" ctest --output-on-failure --parallel "$jobs" --timeout 900)
+rm -rf "$wineHome"
 
 stage "Done"
