@@ -17,4 +17,4 @@ add_test(NAME WindowsRenderEqualsLinuxRender
         ${PROJECT_SOURCE_DIR}/examples/demo.mid ${CMAKE_CURRENT_BINARY_DIR}/render-comparison)
 set_tests_properties(WindowsRenderEqualsLinuxRender PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 600 RESOURCE_LOCK user-profile
-    ENVIRONMENT "${CORVANE_WINE_ENVIRONMENT};CORVANE_WINE=${CORVANE_WINE}")
+    ENVIRONMENT "${CORVANE_WINE_ENVIRONMENT}")

@@ -24,7 +24,7 @@ mkdir -p "$work/home"
 # the build's Wine profile, with no Corvane files left in it.
 rm -rf "${WINEPREFIX:?}"/drive_c/users/*/AppData/Roaming/Brindlework
 HOME="$work/home" "$linuxRender" "$input" "$work/linux.wav" >/dev/null
-"${CORVANE_WINE:-wine}" "$windowsRender" "Z:$input" "Z:$work/windows.wav" >/dev/null
+"$(dirname "$0")/run-in-wine.sh" "$windowsRender" "Z:$input" "Z:$work/windows.wav" >/dev/null
 
 if cmp -s "$work/linux.wav" "$work/windows.wav"; then
     echo "the Windows render equals the Linux render, bit for bit ($(stat -c %s "$work/linux.wav") bytes)"
