@@ -62,11 +62,7 @@ stage "Windows build and its tests under Wine"
 windowsDir="$buildDir-windows"
 tools/build-windows.sh "$windowsDir" -DCORVANE_LINUX_BUILD_DIR="$(realpath "$buildDir")"
 wineHome=$(mktemp -d)
-# Left out for now: under Wine the parameter announcements that the processor's timer sends for a
-# block's MIDI controllers never reach the listener, and those of a second prepareToPlay only
-# sometimes (the same asynchronous path brings the program name to a Windows editor); being looked into.
-windowsOpen="MidiDispatch.ControllersMoveTheirParameters|ProcessorLifecycle.EveryPrepareToPlayReappliesAllParametersInIndexOrder"
-(cd "$windowsDir" && HOME="$wineHome" ctest --output-on-failure --parallel "$jobs" --timeout 900 --exclude-regex "$windowsOpen")
+(cd "$windowsDir" && HOME="$wineHome" ctest --output-on-failure --parallel "$jobs" --timeout 900)
 rm -rf "$wineHome"
 
 stage "Done"
