@@ -12,6 +12,19 @@ namespace
     constexpr double longestTailSeconds = 600.0;
     const juce::String standardInputName ("-");
 
+    // Where PluginLocator looks when no --plugin is given, in its order, as --help words it.
+   #if JUCE_WINDOWS
+    const juce::String defaultPluginPlaces (R"(the one built beside the
+                           tool, then Corvane.vst3 (or Corvane.dll) in the tool's own folder, as
+                           the zip holds them, then for vst3 %CommonProgramFiles%\VST3\Corvane.vst3)");
+   #else
+    const juce::String defaultPluginPlaces (R"(the one built beside the
+                           tool, then the one installed with it (/usr/lib/vst3/Corvane.vst3 for
+                           /usr/bin/corvane-render), then ~/.vst3/Corvane.vst3, ~/.vst/Corvane.so
+                           (or libCorvane.so), ~/.lv2/Corvane.lv2, then the same under
+                           /usr/local/lib and /usr/lib (vst3, vst, lv2))");
+   #endif
+
     [[noreturn]] void reject (const juce::String& message)
     {
         throw RenderError (ExitCode::badArguments, message.toStdString());
@@ -195,11 +208,7 @@ writes the sound to a WAV file. INPUT.mid may be - to read the MIDI file from st
 
 Options:
   --format vst3|vst2|lv2   plug-in format to load (default vst3)
-  --plugin PATH            the plug-in binary or bundle; by default the one built beside the
-                           tool, then the one installed with it (/usr/lib/vst3/Corvane.vst3 for
-                           /usr/bin/corvane-render), then ~/.vst3/Corvane.vst3, ~/.vst/Corvane.so
-                           (or libCorvane.so), ~/.lv2/Corvane.lv2, then the same under
-                           /usr/local/lib and /usr/lib (vst3, vst, lv2)
+  --plugin PATH            the plug-in binary or bundle; by default )" + defaultPluginPlaces + R"(
   --program N|NAME         program to start with: its position (from 0) or its name;
                            program changes in the MIDI file still switch programs
   --program-file FILE      start with the sound of a program file (.corvane, as the editor's
