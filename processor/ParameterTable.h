@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <optional>
 
 /** One parameter of the instrument: its identifier (which is also the skin's control ID), its
     display name, its default in plain units, its plain range and the MIDI controller wired to it.
@@ -48,6 +49,16 @@ bool isDiscrete (const ParameterInfo& row);
 
 /** The range the host sees: whole steps from 0 for discrete rows, 0 ... 1 in steps of 0.001 otherwise. */
 juce::NormalisableRange<float> rangeFor (const ParameterInfo& row);
+
+/** The value of row `index` as hosts and the editor show it, from its plain value (the host's
+    range value, which equals it for every row): "52%", "5.2 Hz", "180.0 ms", "+7 semitones",
+    "Trumpet", "On". */
+juce::String valueToText (int index, float plain);
+
+/** The plain value a text typed into a host means for row `index`, within its range: the inverse
+    of valueToText, taking the number at its start (or a name, or on/off). Nothing for a text
+    that means no value. */
+std::optional<float> textToValue (int index, const juce::String& text);
 
 /** The host-facing parameter built from a row. */
 std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter> createParameter (const ParameterInfo& row);
