@@ -81,17 +81,23 @@ TEST_P (HostValueText, EveryParameterShowsAndTakesItsValueInWords)
     auto instance = PluginBinaries::load (GetParam());
     ASSERT_NE (instance, nullptr);
 
+    // A VST2 host learns no defaults; the VST3 build tells them. The VST3 wrapper lists its own
+    // controller and program parameters after ours.
+    const auto withDefaults = PluginBinaries::load (Format::vst3);
+    ASSERT_NE (withDefaults, nullptr);
     const auto& parameters = instance->getParameters();
-    ASSERT_EQ (parameters.size(), (int) std::size (expectedTexts));
+    ASSERT_GE (parameters.size(), (int) std::size (expectedTexts));
 
-    for (int i = 0; i < parameters.size(); ++i)
+    for (int i = 0; i < (int) std::size (expectedTexts); ++i)
     {
         auto& parameter = *parameters[i];
         const auto& expected = expectedTexts[i];
         ASSERT_EQ (parameter.getName (64), juce::String (expected.name));
 
         const std::pair<float, const char*> points[] {
-            { 0.0f, expected.atMinimum }, { parameter.getDefaultValue(), expected.atDefault }, { 1.0f, expected.atMaximum },
+            { 0.0f, expected.atMinimum },
+            { withDefaults->getParameters()[i]->getDefaultValue(), expected.atDefault },
+            { 1.0f, expected.atMaximum },
         };
 
         for (const auto& [value, text] : points)
