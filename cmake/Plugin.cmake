@@ -47,7 +47,10 @@ else()
     add_library(corvane_resources INTERFACE)
 endif()
 
+add_dependencies(Corvane corvane_layers)
+
 file(GLOB corvaneSources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/model/*.cpp
     ${PROJECT_SOURCE_DIR}/processor/*.cpp
     ${PROJECT_SOURCE_DIR}/programs/*.cpp
     ${PROJECT_SOURCE_DIR}/editor/*.cpp

@@ -1,6 +1,6 @@
 #include "editor/ValueBubbleText.h"
 
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 
 juce::String ValueBubbleText::forControl (const juce::String& controlId, double value)
 {

@@ -9,7 +9,7 @@
 #include "processor/dsp/StereoDelay.h"
 #include "processor/dsp/SwitchFade.h"
 #include "processor/dsp/TankReverb.h"
-#include "processor/WellFormedText.h"
+#include "model/WellFormedText.h"
 #include "programs/ProgramXml.h"
 
 namespace
@@ -36,8 +36,6 @@ namespace
     constexpr float reverbSizeOffset = 0.5f;
 
     const juce::String bankName { "Corvane" };
-    const juce::String programChangedMessage { "ProgramChanged" };
-    const juce::String updateParameterPrefix { "UpdateParameter=" };
 
     /** Marks the calling thread as the one rendering (or notifying) for its processor while alive.
         A thread id rather than a thread_local: in a plug-in library the first use of a
@@ -936,7 +934,7 @@ void CorvaneAudioProcessor::retuneEngine()
 //==============================================================================
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
 {
-    auto* editor = new CorvaneAudioProcessorEditor (*this);
+    auto* editor = new CorvaneAudioProcessorEditor (*this, *this);
 
     // The newest editor is the only one that hears from the processor.
     removeAllActionListeners();

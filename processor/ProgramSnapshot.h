@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 
 #include <array>
 #include <cmath>

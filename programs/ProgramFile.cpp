@@ -1,7 +1,8 @@
 #include "programs/ProgramFile.h"
 
-#include "processor/NumberText.h"
-#include "processor/WellFormedText.h"
+#include "model/NumberText.h"
+#include "model/ParameterTable.h"
+#include "model/WellFormedText.h"
 #include "programs/ProgramXml.h"
 
 const juce::String ProgramFile::programExtension { ".corvane" };
@@ -139,9 +140,7 @@ namespace
                     return;
                 }
 
-                auto stored = row;
-                stored.value = *value;
-                program.values.add (stored);
+                program.values.add ({ row.id, row.name, *value, {} });
             }
 
             contents.programs.add (program);

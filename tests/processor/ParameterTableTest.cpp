@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CorvaneAudioProcessor.h"
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "processor/EmbeddedResources.h"
+#include "model/EmbeddedResources.h"
 
 #include <BinaryData.h>
 

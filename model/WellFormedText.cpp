@@ -1,4 +1,4 @@
-#include "processor/WellFormedText.h"
+#include "model/WellFormedText.h"
 
 #include <cstring>
 #include <limits>

@@ -6,9 +6,7 @@
 #include <optional>
 
 /** One parameter of the instrument: its identifier (which is also the skin's control ID), its
-    display name, its default in plain units, its plain range and the MIDI controller wired to it.
-    The program bank reuses the record for a stored value, where `value` holds a normalised value
-    and `valueString` the text it was read from. */
+    display name, its default in plain units, its plain range and the MIDI controller wired to it. */
 struct ParameterInfo
 {
     juce::String id;
@@ -17,7 +15,6 @@ struct ParameterInfo
     float minValue = 0.0f;
     float maxValue = 1.0f;
     int midiCC = -1;
-    juce::String valueString;
 };
 
 constexpr int numParameters = 24;

@@ -1,4 +1,4 @@
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 
 #include <cmath>
 
@@ -9,30 +9,30 @@ namespace
 }
 
 const std::array<ParameterInfo, numParameters> parameterTable {{
-    { "sld_Expression",     "Expression",             0.5f, 0.0f,  1.0f, noController, {} },
-    { "cmb_Type",           "Instrument Type",        0.0f, 0.0f,  4.0f, noController, {} },
-    { "btn_Timbre",         "Timbre",                 0.0f, 0.0f,  1.0f, 12,           {} },
-    { "sld_Duration",       "Note Duration",          0.5f, 0.0f,  1.0f, noController, {} },
-    { "btn_Vibrato",        "Auto Vibrato",           1.0f, 0.0f,  1.0f, noController, {} },
-    { "sld_VibratoRate",    "Vibrato Rate",           0.5f, 0.0f,  1.0f, 13,           {} },
-    { "sld_BendRate",       "Auto Bend Rate",         0.5f, 0.0f,  1.0f, noController, {} },
-    { "sld_BendUpRange",    "Bender Up Range",        2.0f, 0.0f, 12.0f, noController, {} },
-    { "sld_BendDnRange",    "Bender Down Range",      1.0f, 0.0f, 12.0f, noController, {} },
-    { "sld_Randomness",     "Randomness",             0.5f, 0.0f,  1.0f, 14,           {} },
-    { "btn_AltKey",         "Enable Alternate Key",   0.0f, 0.0f,  1.0f, noController, {} },
-    { "btn_PedalBend",      "Enable Pedal Bending",   0.0f, 0.0f,  1.0f, noController, {} },
-    { "sld_VelocitySens",   "Velocity Sensitivity",   0.5f, 0.0f,  1.0f, noController, {} },
-    { "sld_AftertouchSens", "Aftertouch Sensitivity", 0.5f, 0.0f,  1.0f, noController, {} },
-    { "sld_AftertouchLag",  "Aftertouch Lag",         0.5f, 0.0f,  1.0f, noController, {} },
-    { "sld_DelayLevel",     "Delay Level",            0.0f, 0.0f,  1.0f, 93,           {} },
-    { "sld_DelayTime",      "Delay Time",             0.6f, 0.0f,  1.0f, 20,           {} },
-    { "sld_DelayFeedback",  "Delay Feedback",         0.4f, 0.0f,  1.0f, 21,           {} },
-    { "sld_DelaySpread",    "Delay Spread",           1.0f, 0.0f,  1.0f, 22,           {} },
-    { "sld_ReverbLevel",    "Reverb Level",           0.3f, 0.0f,  1.0f, 91,           {} },
-    { "sld_ReverbDecay",    "Reverb Decay",           0.5f, 0.0f,  1.0f, 23,           {} },
-    { "sld_ReverbDamp",     "Reverb Damping",         0.5f, 0.0f,  1.0f, 24,           {} },
-    { "sld_ReverbSize",     "Reverb Size",            0.5f, 0.0f,  1.0f, 25,           {} },
-    { "sld_Volume",         "Volume",                 0.8f, 0.0f,  1.0f, 7,            {} },
+    { "sld_Expression",     "Expression",             0.5f, 0.0f,  1.0f, noController },
+    { "cmb_Type",           "Instrument Type",        0.0f, 0.0f,  4.0f, noController },
+    { "btn_Timbre",         "Timbre",                 0.0f, 0.0f,  1.0f, 12 },
+    { "sld_Duration",       "Note Duration",          0.5f, 0.0f,  1.0f, noController },
+    { "btn_Vibrato",        "Auto Vibrato",           1.0f, 0.0f,  1.0f, noController },
+    { "sld_VibratoRate",    "Vibrato Rate",           0.5f, 0.0f,  1.0f, 13 },
+    { "sld_BendRate",       "Auto Bend Rate",         0.5f, 0.0f,  1.0f, noController },
+    { "sld_BendUpRange",    "Bender Up Range",        2.0f, 0.0f, 12.0f, noController },
+    { "sld_BendDnRange",    "Bender Down Range",      1.0f, 0.0f, 12.0f, noController },
+    { "sld_Randomness",     "Randomness",             0.5f, 0.0f,  1.0f, 14 },
+    { "btn_AltKey",         "Enable Alternate Key",   0.0f, 0.0f,  1.0f, noController },
+    { "btn_PedalBend",      "Enable Pedal Bending",   0.0f, 0.0f,  1.0f, noController },
+    { "sld_VelocitySens",   "Velocity Sensitivity",   0.5f, 0.0f,  1.0f, noController },
+    { "sld_AftertouchSens", "Aftertouch Sensitivity", 0.5f, 0.0f,  1.0f, noController },
+    { "sld_AftertouchLag",  "Aftertouch Lag",         0.5f, 0.0f,  1.0f, noController },
+    { "sld_DelayLevel",     "Delay Level",            0.0f, 0.0f,  1.0f, 93 },
+    { "sld_DelayTime",      "Delay Time",             0.6f, 0.0f,  1.0f, 20 },
+    { "sld_DelayFeedback",  "Delay Feedback",         0.4f, 0.0f,  1.0f, 21 },
+    { "sld_DelaySpread",    "Delay Spread",           1.0f, 0.0f,  1.0f, 22 },
+    { "sld_ReverbLevel",    "Reverb Level",           0.3f, 0.0f,  1.0f, 91 },
+    { "sld_ReverbDecay",    "Reverb Decay",           0.5f, 0.0f,  1.0f, 23 },
+    { "sld_ReverbDamp",     "Reverb Damping",         0.5f, 0.0f,  1.0f, 24 },
+    { "sld_ReverbSize",     "Reverb Size",            0.5f, 0.0f,  1.0f, 25 },
+    { "sld_Volume",         "Volume",                 0.8f, 0.0f,  1.0f, 7 },
 }};
 
 static_assert ((int) ParameterIndex::volume == numParameters - 1, "one index per row, in the table's order");
