@@ -187,6 +187,9 @@ void CorvaneAudioProcessorEditor::connectControls()
 
     ui->onKeyboardMidi = [this] (const juce::MidiMessage& message) { processor.addKeyboardMidi (message); };
 
+    // A value shown for a control of the page just left would point at nothing on the new one.
+    ui->onPanelChanged = [this] (int, const juce::String&) { valueBubble->setVisible (false); };
+
     addActionListener (this);
 }
 
