@@ -128,6 +128,18 @@ namespace
     }
 }
 
+float valueInUnit (int index, float plain)
+{
+    const auto& text = valueTexts[(size_t) index];
+    return text.kind == Kind::unit ? plain * text.scale + text.offset : plain;
+}
+
+float reverbSizeFactor (float plain)
+{
+    constexpr float smallestSize = 0.5f;
+    return plain + smallestSize;
+}
+
 juce::String valueToText (int index, float plain)
 {
     const auto& text = valueTexts[(size_t) index];
@@ -135,7 +147,7 @@ juce::String valueToText (int index, float plain)
     switch (text.kind)
     {
         case Kind::percent:       return juce::String::formatted ("%d%%", (int) (plain * percentScale));
-        case Kind::unit:          return juce::String::formatted ("%.1f ", plain * text.scale + text.offset) + text.unit;
+        case Kind::unit:          return juce::String::formatted ("%.1f ", valueInUnit (index, plain)) + text.unit;
         case Kind::semitonesUp:   return juce::String::formatted ("%+d semitones", (int) plain);
         case Kind::semitonesDown: return juce::String::formatted ("%+d semitones", -(int) plain);
         case Kind::names:         break;

@@ -47,6 +47,13 @@ bool isDiscrete (const ParameterInfo& row);
 /** The range the host sees: whole steps from 0 for discrete rows, 0 ... 1 in steps of 0.001 otherwise. */
 juce::NormalisableRange<float> rangeFor (const ParameterInfo& row);
 
+/** The value of row `index` in its own unit (seconds, Hz, ms) for a row that has one, the
+    plain value otherwise: the voice takes the vibrato rate in Hz and the bend time in ms. */
+float valueInUnit (int index, float plain);
+
+/** The reverb's size factor for a Reverb Size value: 0.5 (half the tank) ... 1.5. */
+float reverbSizeFactor (float plain);
+
 /** The value of row `index` as hosts and the editor show it, from its plain value (the host's
     range value, which equals it for every row): "52%", "5.2 Hz", "180.0 ms", "+7 semitones",
     "Trumpet", "On". */

@@ -33,7 +33,6 @@ namespace
     constexpr double voiceReleaseSeconds = 1.0;
 
     // Reverb Size 0 ... 1 is a size factor of 0.5 ... 1.5.
-    constexpr float reverbSizeOffset = 0.5f;
 
     const juce::String bankName { "Corvane" };
 
@@ -181,7 +180,7 @@ double CorvaneAudioProcessor::effectTailSeconds (float attenuation, bool evenWhe
                                                   attenuation);
     const auto room = level (ParameterIndex::reverbLevel) > 0.0f
                           ? TankReverb::tailSeconds (getSampleRateInUse(), value (ParameterIndex::reverbDecay),
-                                                     value (ParameterIndex::reverbSize) + reverbSizeOffset, attenuation)
+                                                     reverbSizeFactor (value (ParameterIndex::reverbSize)), attenuation)
                           : 0.0f;
 
     return (double) echoes + (double) room;
@@ -703,8 +702,8 @@ void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
         case ParameterIndex::expression:            engine->setExpression (x); break;
         case ParameterIndex::noteDuration:          engine->setNoteDuration (x); break;
         case ParameterIndex::autoVibrato:           engine->setAutoVibratoEnabled (on != 0); break;
-        case ParameterIndex::vibratoRate:           engine->setVibratoRate (x * 2.0f + 4.0f); break;
-        case ParameterIndex::bendRate:              engine->setAutoBendTime (x * 150.0f + 100.0f); break;
+        case ParameterIndex::vibratoRate:           engine->setVibratoRate (valueInUnit (index, x)); break;
+        case ParameterIndex::bendRate:              engine->setAutoBendTime (valueInUnit (index, x)); break;
         case ParameterIndex::bendUpRange:           engine->setBendUpRange ((int) m); break;
         case ParameterIndex::bendDownRange:         engine->setBendDownRange ((int) m); break;
         case ParameterIndex::randomness:            engine->setRandomness (x); break;
@@ -718,15 +717,15 @@ void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
         case ParameterIndex::delaySpread:           stereoDelay->setSpread (x); break;
         case ParameterIndex::reverbLevel:           reverb->setLevel (x); break;
         case ParameterIndex::reverbDecay:           reverb->setDecay (x); break;
-        case ParameterIndex::reverbDamping:            reverb->setDamping (x); break;
+        case ParameterIndex::reverbDamping:         reverb->setDamping (x); break;
         case ParameterIndex::volume:                outputStage->setVolume (x); break;
 
         case ParameterIndex::reverbSize:
             // Resizing empties the tank: at silence at once, otherwise behind a fade of the wet sound.
             if (switchingNow)
-                reverb->setSize (x + reverbSizeOffset);
+                reverb->setSize (reverbSizeFactor (x));
             else
-                reverb->requestSize (x + reverbSizeOffset);
+                reverb->requestSize (reverbSizeFactor (x));
             break;
 
         case ParameterIndex::instrumentType:
