@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 /** The constants that make one of the five instruments: range, filters, envelopes, delay
     lengths and gains. Lengths are in seconds and become samples at the engine's rate.
@@ -36,4 +37,11 @@ struct InstrumentPreset
 
     /** Delay length in samples at a rate, truncated as every length of the engine is. */
     static int lengthInSamples (float sampleRate, float seconds) noexcept { return (int) (sampleRate * seconds); }
+
+    /** The length a delay had at the rate the voice was tuned at, in the same time at another
+        rate (to the nearest sample): a resonator's pitch is the tuned one's, not its truncation's. */
+    static int tunedLengthInSamples (float tunedRate, float sampleRate, float seconds) noexcept
+    {
+        return (int) std::lround ((double) lengthInSamples (tunedRate, seconds) * sampleRate / tunedRate);
+    }
 };

@@ -19,11 +19,12 @@ namespace
         { 44100.0f, 2, 2646, 38, 88 },
         { 44100.0f, 3, 4410, 661, 132 },
         { 44100.0f, 4, 8820, 661, 176 },
-        { 48000.0f, 0, 2880, 720, 96 },
+        // The resonator keeps the length it had at 44.1 kHz, in time: 661 * 48 / 44.1 = 719.5.
+        { 48000.0f, 0, 2880, 719, 96 },
         { 48000.0f, 1, 2880, 24, 96 },
-        { 48000.0f, 2, 2880, 42, 96 },
-        { 48000.0f, 3, 4800, 720, 144 },
-        { 48000.0f, 4, 9600, 720, 192 },
+        { 48000.0f, 2, 2880, 41, 96 },
+        { 48000.0f, 3, 4800, 719, 144 },
+        { 48000.0f, 4, 9600, 719, 192 },
     };
 }
 
@@ -42,20 +43,30 @@ TEST (EngineSetup, PresetBufferLengthsFollowTheSampleRate)
     }
 }
 
-TEST (EngineSetup, FilterCutoffsAreScaledToTheRateButTheOutputFilterIsNot)
+TEST (EngineSetup, FiltersKeepTheirTuningAt44kHzAndTheirTimesAtOtherRates)
 {
-    TrumpetEngine at48k (48000.0f, 440.0f);
-    EXPECT_FLOAT_EQ (at48k.getNoiseFilter().getCutoffCoefficient(), 0.26f);
-    EXPECT_FLOAT_EQ (at48k.getNoiseFilter().getFeedback(), 0.8f / (1.0f - 0.26f) + 0.8f);
-    EXPECT_FLOAT_EQ (at48k.getShaperFilter().getCutoffCoefficient(), 0.18f);
+    // The preset cutoffs are written for 48 kHz and scaled to 44.1 kHz, where the voice was tuned.
+    TrumpetEngine at44k (44100.0f, 440.0f);
+    const auto noiseAt44k = 0.26f * (48000.0f / 44100.0f);
+    EXPECT_EQ (at44k.getNoiseFilter().getCutoffCoefficient(), noiseAt44k);
+    EXPECT_FLOAT_EQ (at44k.getNoiseFilter().getFeedback(), 0.8f / (1.0f - noiseAt44k) + 0.8f);
+    EXPECT_EQ (at44k.getOutputFilter().getCutoffCoefficient(), 0.15f);
+    EXPECT_EQ (at44k.getResonator().getLowpassPole(), 0.6f);
+    EXPECT_EQ (at44k.getResonator().getLowpassGain(), 0.39999998f);
 
+    // Elsewhere each pole keeps its time in seconds and each feedback its weight.
+    const auto scale = 44100.0f / 96000.0f;
     TrumpetEngine at96k (96000.0f, 440.0f);
-    EXPECT_FLOAT_EQ (at96k.getNoiseFilter().getCutoffCoefficient(), 0.13f);
-    EXPECT_FLOAT_EQ (at96k.getOutputFilter().getCutoffCoefficient(), 0.15f);
+    EXPECT_FLOAT_EQ (at96k.getNoiseFilter().getCutoffCoefficient(), 1.0f - std::pow (1.0f - noiseAt44k, scale));
+    EXPECT_EQ (at96k.getNoiseFilter().getFeedback(), at44k.getNoiseFilter().getFeedback());
+    EXPECT_NEAR (at96k.getOutputFilter().getCutoffCoefficient(), 1.0f - std::pow (0.85f, scale), 1.0e-6f);
+    EXPECT_FLOAT_EQ (at96k.getResonator().getLowpassPole(), std::pow (0.6f, scale));
+    EXPECT_FLOAT_EQ (at96k.getResonator().getLowpassGain(), 0.39999998f * (1.0f - std::pow (0.6f, scale)) / (1.0f - 0.6f));
 
-    // Very low rates would push the cutoff past the stable range.
+    // A very low rate moves the poles towards zero, never past it.
     TrumpetEngine at8k (8000.0f, 440.0f);
-    EXPECT_FLOAT_EQ (at8k.getNoiseFilter().getCutoffCoefficient(), 0.9999f);
+    EXPECT_GT (at8k.getNoiseFilter().getCutoffCoefficient(), noiseAt44k);
+    EXPECT_LT (at8k.getNoiseFilter().getCutoffCoefficient(), 1.0f);
 }
 
 TEST (EngineSetup, InstrumentTypesSetTheirRangeOffsetAndGains)
