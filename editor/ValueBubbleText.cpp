@@ -16,6 +16,8 @@ namespace
         { "sld_VibratoRate", "%.1f Hz",      2.0,   4.0 },
         { "sld_BendRate",    "%.1f ms",      150.0, 100.0 },
         { "sld_DelayTime",   "%.1f ms",      499.0, 1.0 },
+        // The breath attack of a velocity-20 note.
+        { "sld_DynamicRange", "%.0f ms soft attack", 108.0, 12.0 },
     };
 
     constexpr const char* semitonesFormat = "%+d semitones";

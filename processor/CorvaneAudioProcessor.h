@@ -5,6 +5,7 @@
 
 #include "engine/AudioThreadGuard.h"
 #include "processor/KeyboardEventQueue.h"
+#include "processor/dsp/OutputCeiling.h"
 #include "processor/MidiEventQueue.h"
 #include "processor/ParameterTable.h"
 #include "processor/ProgramSnapshot.h"
@@ -239,6 +240,7 @@ private:
     std::unique_ptr<ChangeGate> changeGate;
     std::unique_ptr<SwitchFade> switchFade;
     std::unique_ptr<ChainRest> chainRest;
+    OutputCeiling outputCeiling;
 
     juce::String settingsFolder;
     std::unique_ptr<GlobalSettingsStore> settingsStore;
