@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 
 /** The constants that make one of the five instruments: range, filters, envelopes, delay
     lengths and gains. Lengths are in seconds and become samples at the engine's rate.
@@ -39,9 +38,10 @@ struct InstrumentPreset
     static int lengthInSamples (float sampleRate, float seconds) noexcept { return (int) (sampleRate * seconds); }
 
     /** The length a delay had at the rate the voice was tuned at, in the same time at another
-        rate (to the nearest sample): a resonator's pitch is the tuned one's, not its truncation's. */
-    static int tunedLengthInSamples (float tunedRate, float sampleRate, float seconds) noexcept
+        rate, between whole samples where it falls there: a resonator then rings at the tuned
+        pitch rather than at its truncation's. */
+    static double tunedLengthInSamples (float tunedRate, float sampleRate, float seconds) noexcept
     {
-        return (int) std::lround ((double) lengthInSamples (tunedRate, seconds) * sampleRate / tunedRate);
+        return (double) lengthInSamples (tunedRate, seconds) * sampleRate / tunedRate;
     }
 };

@@ -14,14 +14,17 @@ struct OnePoleLowpass
         return gain * input + pole * state;
     }
 
-    /** The same time constant in seconds and the same gain at DC at another rate, where
-        rateScale is the written rate over the new one. Scale 1 returns the written bits. */
+    /** The same delay in seconds for slow signals, pole / (1 - pole) samples, and the same gain
+        at DC at another rate, where rateScale is the written rate over the new one: inside a
+        resonator's loop the delay sets the pitch of every partial. Scale 1 returns the written
+        bits. */
     OnePoleLowpass atRate (float rateScale) const noexcept
     {
         if (rateScale == 1.0f)
             return *this;
 
-        const auto newPole = (float) std::pow ((double) pole, (double) rateScale);
+        const auto delay = (double) pole / (1.0 - (double) pole) / (double) rateScale;
+        const auto newPole = (float) (delay / (1.0 + delay));
         return { newPole, gain * (1.0f - newPole) / (1.0f - pole) };
     }
 };

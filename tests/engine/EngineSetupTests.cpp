@@ -6,6 +6,27 @@ using namespace EngineTestSupport;
 
 namespace
 {
+    /** Gain in dB of input minus output of the filter (the high-pass the voice makes of it) for
+        a sine at hz, once settled. */
+    double highPassGainDb (ResonantLowpass filter, float rate, double hz)
+    {
+        filter.clear();
+        const auto settle = (int) rate / 10, measure = (int) rate / 10;
+        double sum = 0.0;
+
+        for (int n = 0; n < settle + measure; ++n)
+        {
+            const auto x = (float) std::sin (6.283185307179586 * hz * n / rate);
+            const auto highPass = (double) x - filter.process (x);
+            sum += n >= settle ? highPass * highPass : 0.0;
+        }
+
+        return 10.0 * std::log10 (2.0 * sum / measure);
+    }
+}
+
+namespace
+{
     struct PresetLengthCase
     {
         float sampleRate;
@@ -19,12 +40,11 @@ namespace
         { 44100.0f, 2, 2646, 38, 88 },
         { 44100.0f, 3, 4410, 661, 132 },
         { 44100.0f, 4, 8820, 661, 176 },
-        // The resonator keeps the length it had at 44.1 kHz, in time: 661 * 48 / 44.1 = 719.5.
-        { 48000.0f, 0, 2880, 719, 96 },
+        { 48000.0f, 0, 2880, 720, 96 },
         { 48000.0f, 1, 2880, 24, 96 },
-        { 48000.0f, 2, 2880, 41, 96 },
-        { 48000.0f, 3, 4800, 719, 144 },
-        { 48000.0f, 4, 9600, 719, 192 },
+        { 48000.0f, 2, 2880, 42, 96 },
+        { 48000.0f, 3, 4800, 720, 144 },
+        { 48000.0f, 4, 9600, 720, 192 },
     };
 }
 
@@ -37,13 +57,15 @@ TEST (EngineSetup, PresetBufferLengthsFollowTheSampleRate)
         engine.setInstrumentType (c.type);
 
         EXPECT_EQ (engine.getExcitationDelay().getLength(), c.excitation);
-        EXPECT_EQ (engine.getResonator().getDelay().getLength(), c.resonator);
+        // The resonator keeps the length it had at 44.1 kHz, in time, between whole samples.
+        EXPECT_NEAR (engine.getResonator().getLengthInSamples(),
+                     std::floor (c.resonator * 44100.0 / c.sampleRate) * c.sampleRate / 44100.0, 1.0e-3);
         EXPECT_EQ (engine.getNoiseComb().getDelay().getLength(), c.noiseComb);
         EXPECT_EQ (engine.getVibratoOnsetDelay().getLength(), (int) c.sampleRate);
     }
 }
 
-TEST (EngineSetup, FiltersKeepTheirTuningAt44kHzAndTheirTimesAtOtherRates)
+TEST (EngineSetup, FiltersKeepTheirTuningAt44kHzAndTheirResponseAtOtherRates)
 {
     // The preset cutoffs are written for 48 kHz and scaled to 44.1 kHz, where the voice was tuned.
     TrumpetEngine at44k (44100.0f, 440.0f);
@@ -54,19 +76,25 @@ TEST (EngineSetup, FiltersKeepTheirTuningAt44kHzAndTheirTimesAtOtherRates)
     EXPECT_EQ (at44k.getResonator().getLowpassPole(), 0.6f);
     EXPECT_EQ (at44k.getResonator().getLowpassGain(), 0.39999998f);
 
-    // Elsewhere each pole keeps its time in seconds and each feedback its weight.
-    const auto scale = 44100.0f / 96000.0f;
-    TrumpetEngine at96k (96000.0f, 440.0f);
-    EXPECT_FLOAT_EQ (at96k.getNoiseFilter().getCutoffCoefficient(), 1.0f - std::pow (1.0f - noiseAt44k, scale));
-    EXPECT_EQ (at96k.getNoiseFilter().getFeedback(), at44k.getNoiseFilter().getFeedback());
-    EXPECT_NEAR (at96k.getOutputFilter().getCutoffCoefficient(), 1.0f - std::pow (0.85f, scale), 1.0e-6f);
-    EXPECT_FLOAT_EQ (at96k.getResonator().getLowpassPole(), std::pow (0.6f, scale));
-    EXPECT_FLOAT_EQ (at96k.getResonator().getLowpassGain(), 0.39999998f * (1.0f - std::pow (0.6f, scale)) / (1.0f - 0.6f));
+    // Elsewhere each filter passes and holds back what it did there; the loop filter keeps its
+    // delay in seconds and its gain at DC.
+    for (const float rate : { 22050.0f, 48000.0f, 96000.0f, 192000.0f })
+    {
+        SCOPED_TRACE (rate);
+        TrumpetEngine moved (rate, 440.0f);
 
-    // A very low rate moves the poles towards zero, never past it.
-    TrumpetEngine at8k (8000.0f, 440.0f);
-    EXPECT_GT (at8k.getNoiseFilter().getCutoffCoefficient(), noiseAt44k);
-    EXPECT_LT (at8k.getNoiseFilter().getCutoffCoefficient(), 1.0f);
+        // Closely below the corner (near 1 kHz for the output filter, 2 kHz for the shaper's),
+        // more loosely at it.
+        for (const auto& [hz, tolerance] : { std::pair { 220.0, 0.1 }, { 880.0, 0.1 }, { 2000.0, 0.6 } })
+        {
+            EXPECT_NEAR (highPassGainDb (moved.getOutputFilter(), rate, hz), highPassGainDb (at44k.getOutputFilter(), 44100.0f, hz), tolerance);
+            EXPECT_NEAR (highPassGainDb (moved.getShaperFilter(), rate, hz), highPassGainDb (at44k.getShaperFilter(), 44100.0f, hz), tolerance);
+        }
+
+        const auto pole = (double) moved.getResonator().getLowpassPole();
+        EXPECT_NEAR (pole / (1.0 - pole) / rate, 0.6 / 0.4 / 44100.0, 1.0e-8);
+        EXPECT_NEAR (moved.getResonator().getLowpassGain() / (1.0 - pole), 1.0, 1.0e-5);
+    }
 }
 
 TEST (EngineSetup, InstrumentTypesSetTheirRangeOffsetAndGains)

@@ -48,9 +48,7 @@ namespace
     }
 }
 
-// Disabled until it holds: the trumpet and its mutes still come out 0.5 to 1.5 dB louder at
-// 88.2 kHz and above, and some of their harmonics move by up to 2.4 dB; trombone and tuba hold.
-TEST (SampleRate, DISABLED_EveryInstrumentKeepsItsLevelAndHarmonicsAtEveryRate)
+TEST (SampleRate, EveryInstrumentKeepsItsLevelAndHarmonicsAtEveryRate)
 {
     for (int type = 0; type < TrumpetEngine::numInstrumentTypes; ++type)
     {

@@ -126,12 +126,19 @@ TEST (Voicing, FullRegisterBalanceKeepsEveryPlayingKeyNearASmoothLineAndItsNeigh
         };
 
         const auto [writtenSpread, writtenStep] = measureSpread (LevelScan::chromaticScan (type));
-        const auto [spread, step] = measureSpread (LevelScan::chromaticScan (type, [] (auto& e) { e.setRegisterBalance (1.0f); }));
-        std::printf ("%-8s register off its line by up to %4.1f dB (written %4.1f dB), largest neighbour step %4.1f dB (written %4.1f dB)\n",
-                     instrumentNames[type], spread, writtenSpread, step, writtenStep);
 
-        EXPECT_LE (spread, 3.0);
-        EXPECT_LE (step, 2.0);
+        // The table is measured at one velocity; the balance must hold at the others too.
+        for (const int velocity : { 60, LevelScan::scanVelocity, 127 })
+        {
+            SCOPED_TRACE (velocity);
+            const auto [spread, step] = measureSpread (LevelScan::chromaticScan (type, [] (auto& e) { e.setRegisterBalance (1.0f); }, velocity));
+            std::printf ("%-8s at velocity %3d: register off its line by up to %3.1f dB (written %3.1f dB at %d), "
+                         "largest neighbour step %3.1f dB (written %3.1f dB)\n",
+                         instrumentNames[type], velocity, spread, writtenSpread, LevelScan::scanVelocity, step, writtenStep);
+
+            EXPECT_LE (spread, 3.0);
+            EXPECT_LE (step, 2.0);
+        }
     }
 }
 

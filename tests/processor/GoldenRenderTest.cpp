@@ -22,7 +22,8 @@
    when the voice came to rest after its last note (its residue there, a constant of at most
    6.5e-9, became exact zeros). The hashes are of the sound before the output ceiling; recorded
    again at 48 kHz when the voice's filters, smoothers and resonator length came to keep at other
-   rates the times they were tuned to at 44.1 kHz, where every bit stayed. */
+   rates the times they were tuned to at 44.1 kHz, where every bit stayed; and again when they
+   came to keep their responses and the resonator its length between samples. */
 
 namespace
 {
@@ -146,11 +147,11 @@ TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
         { 44100.0, 2, 0xfe6dedc07730fc47ull },
         { 44100.0, 3, 0x90472cb041f90505ull },
         { 44100.0, 4, 0xf00b617f4ba625f3ull },
-        { 48000.0, 0, 0x95a6045ee94141c6ull },
-        { 48000.0, 1, 0x53b6127b3ee64f4full },
-        { 48000.0, 2, 0x022833250300a331ull },
-        { 48000.0, 3, 0x85cdd0529dbe4aa9ull },
-        { 48000.0, 4, 0x928e06c9554aca75ull },
+        { 48000.0, 0, 0xcea421bb60a0c6a7ull },
+        { 48000.0, 1, 0xbabfdadd7cbd7c97ull },
+        { 48000.0, 2, 0x7e38af50a9edf16dull },
+        { 48000.0, 3, 0xfeb33195c27e602aull },
+        { 48000.0, 4, 0x090db0c57022295full },
     }, [] (double rate, int type) { return hashOf (renderPhrase (rate, type, false)); });
 }
 

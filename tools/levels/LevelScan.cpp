@@ -78,13 +78,13 @@ namespace LevelScan
         return rmsDb (samples, (int) (steadyFrom * scanRate), (int) samples.size());
     }
 
-    std::vector<double> chromaticScan (int instrumentType, const Setup& setup)
+    std::vector<double> chromaticScan (int instrumentType, const Setup& setup, int velocity)
     {
         const auto range = voiceRange (instrumentType);
         std::vector<double> levels;
 
         for (int key = range.lowest; key <= range.highest; ++key)
-            levels.push_back (steadyLevelDb (instrumentType, key, scanVelocity, setup));
+            levels.push_back (steadyLevelDb (instrumentType, key, velocity, setup));
 
         return levels;
     }

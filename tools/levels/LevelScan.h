@@ -42,8 +42,8 @@ namespace LevelScan
     /** The RMS level in dB of a held note over its steady stretch (0.3 ... 0.5 s). */
     double steadyLevelDb (int instrumentType, int key, int velocity, const Setup& setup = {});
 
-    /** steadyLevelDb at scanVelocity for every MIDI key of the voice's range, lowest first. */
-    std::vector<double> chromaticScan (int instrumentType, const Setup& setup = {});
+    /** steadyLevelDb for every MIDI key of the voice's range, lowest first. */
+    std::vector<double> chromaticScan (int instrumentType, const Setup& setup = {}, int velocity = scanVelocity);
 
     /** The smooth curve a balanced chromatic scan follows: the straight line that fits the scan
         best over the playing range, turned about its middle to keep half of its climb, and
