@@ -11,8 +11,9 @@ namespace
 {
     constexpr float referenceRate = 48000.0f;
 
-    // The rate at which the constants written in samples (the loop filters, the output
-    // high-pass, the fixed one-pole) were tuned; at any other rate they are moved to it.
+    // The rate at which the constants written in samples (the filters, the fixed one-pole, the
+    // resonator's length) were tuned; at any other rate they are worked out from their values
+    // there, so that the voice sounds the same.
     constexpr float tunedRate = 44100.0f;
     constexpr float twoPi = SineOscillator::twoPi;
 
@@ -168,7 +169,7 @@ void TrumpetEngine::setInstrumentType (int type) noexcept
 void TrumpetEngine::configureAtRate (ResonantLowpass& filter, const InstrumentPreset::FilterSetting& setting) const noexcept
 {
     // The preset cutoffs are written for 48 kHz and were scaled to 44.1 kHz, where the voice
-    // was tuned; from there each filter's poles keep their time at the present rate.
+    // was tuned; from there each filter keeps its response at the present rate.
     filter.configure (setting.cutoff, setting.resonance, referenceRate / tunedRate);
     filter.setCoefficients (filter.getCutoffCoefficient(), filter.getFeedback(), rateScale);
 }
