@@ -2,8 +2,10 @@
 
 #include "engine/DampedDelayLine.h"
 #include "engine/DelayLine.h"
+#include "engine/InstrumentPreset.h"
 #include "engine/Envelope.h"
 #include "engine/LagSmoother.h"
+#include "engine/OnePoleLowpass.h"
 #include "engine/OnsetDelay.h"
 #include "engine/RandomSource.h"
 #include "engine/ResonantLowpass.h"
@@ -91,6 +93,19 @@ public:
     void setShrillTimbre (bool on) noexcept;
     void setVelocitySensitivity (float x) noexcept;
 
+    //==============================================================================
+    // Voicing beyond the written model; each leaves the written sound at 0.
+
+    /** 0 ... 1: scales the delayed excitation, which smears slurs, down to none at 1. */
+    void setLegatoClarity (float x) noexcept;
+
+    /** 0 ... 1: widens the velocity-to-level response of detached notes towards 30 dB from
+        velocity 20 to 127 and lengthens the breath attack of soft ones. */
+    void setDynamicRange (float x) noexcept;
+
+    /** 0 ... 1: evens the steady level from key to key by the measured correction. */
+    void setRegisterBalance (float x) noexcept;
+
     /** Resets the voice before switching, so the change is never heard mid-note. */
     void setPedalBendEnabled (bool on) noexcept;
     void setPedal (bool down) noexcept;
@@ -136,6 +151,7 @@ public:
     float getAutoVibratoDepth() const noexcept              { return autoVibratoDepth; }
     float getResonatorMix() const noexcept                  { return resonatorMix; }
     float getOutputGain() const noexcept                    { return outputGain; }
+    float getVoicingGainTarget() const noexcept             { return voicingGainTarget; }
 
     const SineOscillator& getLipOscillator() const noexcept { return lipOscillator; }
     const SineOscillator& getVibratoLfo() const noexcept    { return vibratoLfo; }
@@ -160,13 +176,18 @@ private:
     void trackRest (const float* output, int numSamples) noexcept;
 
     void buildNoteFrequencies (float tuningHz) noexcept;
+    void configureAtRate (ResonantLowpass& filter, const InstrumentPreset::FilterSetting& setting) const noexcept;
     void startDetachedNote (int offsetNote, float normalisedVelocity) noexcept;
     void restartVibrato() noexcept;
+    void setDelayMixTarget (float writtenTarget) noexcept;
+    void updateVoicingGain() noexcept;
     float randomUnit() noexcept;
     float randomBetween (float low, float high) noexcept;
 
     float sampleRate;
-    float rateRatio;
+    float rateScale;
+    OnePoleLowpass smoother;
+    int instrumentType = 0;
     std::array<float, 128> noteFrequencies {};
     int currentNote = 0;
     float targetFrequency = 0.0f;
@@ -178,6 +199,7 @@ private:
     float bendFactor = 1.0f;
     float bendUpRange = 2.0f, bendDownRange = 0.16666667f;
     float delayMixTarget = 1.0f;
+    float writtenDelayMixTarget = 1.0f;
     float delayMix = 0.0f;
     float breathNoiseLevel = 0.01f;
     float velocitySensitivity = 0.5f;
@@ -198,11 +220,17 @@ private:
     bool pedalBendEnabled = true;
     float resonatorMix = 0.0f;
     float outputGain = 0.0f;
+    float legatoClarity = 0.0f;
+    float dynamicRange = 0.0f;
+    float registerBalance = 0.0f;
+    float velocityLevelDb = 0.0f;
+    float voicingGainTarget = 1.0f;
+    bool startVoicingGainAtTarget = false;
     double chaosState = 19.19191919191919;
 
     SineOscillator lipOscillator, vibratoLfo;
     Envelope breathEnvelope, swellEnvelope, noiseEnvelope, shapeEnvelope, pedalEnvelope;
-    LagSmoother bendSmoother, aftertouchSmoother, glideSmoother;
+    LagSmoother bendSmoother, aftertouchSmoother, glideSmoother, voicingGainSmoother;
     ResonantLowpass noiseFilter, shaperFilter, outputFilter;
     DelayLine excitationDelay;
     OnsetDelay vibratoOnsetDelay;

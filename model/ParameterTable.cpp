@@ -33,9 +33,14 @@ const std::array<ParameterInfo, numParameters> parameterTable {{
     { "sld_ReverbDamp",     "Reverb Damping",         0.5f, 0.0f,  1.0f, 24 },
     { "sld_ReverbSize",     "Reverb Size",            0.5f, 0.0f,  1.0f, 25 },
     { "sld_Volume",         "Volume",                 0.8f, 0.0f,  1.0f, 7 },
+    // Appended, so that every index saved before keeps its meaning.
+    { "sld_LegatoClarity",  "Legato Clarity",         0.0f, 0.0f,  1.0f, noController },
+    { "sld_DynamicRange",   "Dynamic Range",          0.0f, 0.0f,  1.0f, noController },
+    { "sld_RegisterBalance", "Register Balance",      0.0f, 0.0f,  1.0f, noController },
+    { "btn_OutputCeiling",  "Output Ceiling",         1.0f, 0.0f,  1.0f, noController },
 }};
 
-static_assert ((int) ParameterIndex::volume == numParameters - 1, "one index per row, in the table's order");
+static_assert ((int) ParameterIndex::outputCeiling == numParameters - 1, "one index per row, in the table's order");
 
 int parameterIndexForId (const juce::String& id)
 {
@@ -44,6 +49,15 @@ int parameterIndexForId (const juce::String& id)
             return i;
 
     return -1;
+}
+
+std::optional<float> valueWhenMissing (int index)
+{
+    if (index < firstAppendedParameter || index >= numParameters)
+        return std::nullopt;
+
+    const auto& row = parameterTable[(size_t) index];
+    return (row.value - row.minValue) / (row.maxValue - row.minValue);
 }
 
 float plainValue (const ParameterInfo& row, float normalisedValue)
@@ -111,6 +125,8 @@ namespace
         percent, percent,                                                                    // delay feedback, spread
         percent, percent, percent, percent,                                                  // reverb level, decay, damping, size
         percent,                                                                             // volume
+        percent, percent, percent,                                                           // legato clarity, dynamic range, register balance
+        onOff,                                                                               // output ceiling
     }};
 
     constexpr float percentScale = 100.0f;

@@ -17,7 +17,7 @@ struct ParameterInfo
     int midiCC = -1;
 };
 
-constexpr int numParameters = 24;
+constexpr int numParameters = 28;
 
 /** The parameters by index, in the table's order; the processor switches on these. */
 enum class ParameterIndex : int
@@ -25,11 +25,21 @@ enum class ParameterIndex : int
     expression, instrumentType, timbre, noteDuration, autoVibrato, vibratoRate, bendRate,
     bendUpRange, bendDownRange, randomness, alternateKey, pedalBend, velocitySensitivity,
     aftertouchSensitivity, aftertouchLag, delayLevel, delayTime, delayFeedback, delaySpread,
-    reverbLevel, reverbDecay, reverbDamping, reverbSize, volume
+    reverbLevel, reverbDecay, reverbDamping, reverbSize, volume,
+    legatoClarity, dynamicRange, registerBalance, outputCeiling
 };
 
-/** The 24 parameters; a row's position is the parameter's index everywhere. */
+/** The 28 parameters; a row's position is the parameter's index everywhere. */
 extern const std::array<ParameterInfo, numParameters> parameterTable;
+
+/** Rows from this index on were appended after banks, program files and host sessions had been
+    saved without them. */
+constexpr int firstAppendedParameter = 24;
+
+/** What a stored program that lacks the row plays: an appended row's default (normalised), so
+    that every program saved before it sounds as it did; nothing for the original rows, which
+    keep the value in force. */
+std::optional<float> valueWhenMissing (int index);
 
 /** The row whose identifier equals `id` exactly (case-sensitive), or -1. */
 int parameterIndexForId (const juce::String& id);

@@ -5,6 +5,7 @@
 #include "engine/TrumpetEngine.h"
 #include "processor/dsp/ChainRest.h"
 #include "processor/dsp/ChangeGate.h"
+#include "processor/dsp/OutputCeiling.h"
 #include "processor/dsp/OutputStage.h"
 #include "processor/dsp/StereoDelay.h"
 #include "processor/dsp/SwitchFade.h"
@@ -447,6 +448,7 @@ void CorvaneAudioProcessor::renderAfterTheVoice (float* left, float* right, int 
     outputStage->processBlock (left, right, count);
     changeGate->processChunk (left, right, count);
     switchFade->processChunk (left, right, count);
+    outputCeiling.processBlock (left, right, count);
     trackSilence (left, right, count);
 }
 
@@ -719,6 +721,10 @@ void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
         case ParameterIndex::reverbDecay:           reverb->setDecay (x); break;
         case ParameterIndex::reverbDamping:         reverb->setDamping (x); break;
         case ParameterIndex::volume:                outputStage->setVolume (x); break;
+        case ParameterIndex::legatoClarity:         engine->setLegatoClarity (x); break;
+        case ParameterIndex::dynamicRange:          engine->setDynamicRange (x); break;
+        case ParameterIndex::registerBalance:       engine->setRegisterBalance (x); break;
+        case ParameterIndex::outputCeiling:         outputCeiling.setEnabled (on != 0); break;
 
         case ParameterIndex::reverbSize:
             // Resizing empties the tank: at silence at once, otherwise behind a fade of the wet sound.

@@ -6,6 +6,7 @@
 #include "editor/EditorConnection.h"
 #include "engine/AudioThreadGuard.h"
 #include "processor/KeyboardEventQueue.h"
+#include "processor/dsp/OutputCeiling.h"
 #include "processor/MidiEventQueue.h"
 #include "model/ParameterTable.h"
 #include "processor/ProgramSnapshot.h"
@@ -274,6 +275,7 @@ private:
     std::unique_ptr<ChangeGate> changeGate;
     std::unique_ptr<SwitchFade> switchFade;
     std::unique_ptr<ChainRest> chainRest;
+    OutputCeiling outputCeiling;
 
     juce::String settingsFolder;
     std::unique_ptr<GlobalSettingsStore> settingsStore;

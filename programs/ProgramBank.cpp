@@ -186,9 +186,10 @@ Program ProgramBank::getCompleteProgram (int position) const
             continue;
 
         const auto& row = parameterTable[(size_t) index];
-        StoredValue value { row.id, row.name, parameter->getValue(), {} };
+        StoredValue value { row.id, row.name, valueWhenMissing (index).value_or (parameter->getValue()), {} };
 
-        // As loading does: every stored value in turn, a value stored as text keeping the one in force.
+        // As loading does: every stored value in turn, a value stored as text keeping the one in
+        // force, and an appended row the program lacks its default.
         for (const auto& storedValue : stored)
             if (storedValue.id == value.id && storedValue.value >= 0.0f)
                 value.value = juce::jmin (storedValue.value, 1.0f);
@@ -666,6 +667,7 @@ void ProgramBank::applyProgramElement (const juce::XmlElement& programElement)
     for (auto* parameter : parameters)
     {
         const auto id = tableIdOf (*parameter);
+        auto stored = false;
 
         for (auto* child : programElement.getChildIterator())
         {
@@ -674,10 +676,14 @@ void ProgramBank::applyProgramElement (const juce::XmlElement& programElement)
 
             // A negative value marks a parameter stored as text; it keeps its value.
             const auto value = (float) child->getDoubleAttribute (valueAttribute);
+            stored = true;
 
             if (value >= 0.0f)
                 parameter->setValueNotifyingHost (value);
         }
+
+        if (const auto missing = valueWhenMissing (parameter->getParameterIndex()); ! stored && missing.has_value())
+            parameter->setValueNotifyingHost (*missing);
     }
 }
 

@@ -146,8 +146,8 @@ namespace
             contents.programs.add (program);
         }
 
-        /** The normalised value stored for a row, brought into 0 ... 1; nothing when it is
-            missing or not a number. */
+        /** The normalised value stored for a row, brought into 0 ... 1; nothing when it is not a
+            number, or missing from a row the file should hold. */
         std::optional<float> readValue (const juce::XmlElement& programElement, const ParameterInfo& row)
         {
             for (auto* child : programElement.getChildIterator())
@@ -168,7 +168,8 @@ namespace
                 return (float) inRange;
             }
 
-            return std::nullopt;
+            // Only a row appended after the file was written may be missing: it takes its default.
+            return valueWhenMissing (parameterIndexForId (row.id));
         }
 
         ProgramFile::Kind kind;

@@ -89,7 +89,7 @@ TEST_F (EditorShell, UnknownMessagesAndIndicesChangeNothing)
     auto& volume = controlAs<juce::Slider> ("sld_Volume");
     ui().setControlValue ("sld_Volume", 0.1);
 
-    for (const auto* message : { "UpdateParameter=24", "UpdateParameter=-1", "UpdateParameter", "Hello" })
+    for (const auto* message : { "UpdateParameter=28", "UpdateParameter=-1", "UpdateParameter", "Hello" })
         editor->actionListenerCallback (message);
 
     EXPECT_NEAR (volume.getValue(), 0.1, 1.0e-9);

@@ -41,6 +41,10 @@ namespace
         { "Reverb Damping",         "0%",           "50%",           "100%" },
         { "Reverb Size",            "0%",           "50%",           "100%" },
         { "Volume",                 "0%",           "80%",           "100%" },
+        { "Legato Clarity",         "0%",           "0%",            "100%" },
+        { "Dynamic Range",          "0%",           "0%",            "100%" },
+        { "Register Balance",       "0%",           "0%",            "100%" },
+        { "Output Ceiling",         "Off",          "On",            "On" },
     };
 
     /** The start of the VST 2.4 plug-in structure: enough to call its dispatcher. */
