@@ -407,7 +407,7 @@ void CorvaneAudioProcessorEditor::applyControlToParameter (const juce::String& c
     if (isComboBoxId (controlId))
         value -= 1.0;
 
-    const auto normalised = ((float) value - row.minValue) / (row.maxValue - row.minValue);
+    const auto normalised = normalisedValue (row, (float) value);
     auto& parameter = processor.getParameterAt (index);
 
     // Hosts record touch automation between a gesture's begin and end: a drag is one gesture

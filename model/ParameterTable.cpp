@@ -57,12 +57,17 @@ std::optional<float> valueWhenMissing (int index)
         return std::nullopt;
 
     const auto& row = parameterTable[(size_t) index];
-    return (row.value - row.minValue) / (row.maxValue - row.minValue);
+    return normalisedValue (row, row.value);
 }
 
 float plainValue (const ParameterInfo& row, float normalisedValue)
 {
     return row.minValue + normalisedValue * (row.maxValue - row.minValue);
+}
+
+float normalisedValue (const ParameterInfo& row, float plain)
+{
+    return (plain - row.minValue) / (row.maxValue - row.minValue);
 }
 
 float steppedValue (const ParameterInfo& row, float normalisedValue)

@@ -47,6 +47,9 @@ int parameterIndexForId (const juce::String& id);
 /** minValue + x * (maxValue - minValue), unclamped and unrounded. */
 float plainValue (const ParameterInfo& row, float normalisedValue);
 
+/** The inverse of plainValue: (plain - minValue) / (maxValue - minValue), unclamped. */
+float normalisedValue (const ParameterInfo& row, float plain);
+
 /** The value a parameter holds and a host shows: a discrete row's nearest step, a continuous
     row's value unchanged. */
 float steppedValue (const ParameterInfo& row, float normalisedValue);
