@@ -82,7 +82,6 @@ target_link_libraries(Corvane
         juce::juce_recommended_config_flags
     PUBLIC
         corvane_engine
-        corvane_dsp
         corvane_resources)
 
 # What the test programs and tools link: the plug-in's shared code with the framework compiled

@@ -24,21 +24,30 @@
     processor's audio thread). setInstrumentType, setTuning, reset and setPedalBendEnabled
     rewrite buffers that rendering reads, and cut a sounding note: the processor runs them at
     silence. Nothing here allocates after construction.
+
+    Threads, in the processor's vocabulary: the constructor "Thread: any but audio" (it
+    allocates); every other public function "Thread: audio", as each section below repeats.
 */
 class TrumpetEngine
 {
 public:
     static constexpr int numInstrumentTypes = 5;
 
+    /** Thread: any but audio. */
     TrumpetEngine (float sampleRate, float tuningHz);
+
+    //==============================================================================
+    // Rendering. Thread: audio.
 
     /** Returns the next mono output sample; call exactly once per sample at the engine's rate. */
     float renderSample() noexcept;
 
-    /** renderSample for each of numSamples samples, into output. Audio thread. */
+    /** renderSample for each of numSamples samples, into output. */
     void renderBlock (float* output, int numSamples) noexcept;
 
     //==============================================================================
+    // Resting. Thread: audio.
+
     /** The voice rests once no key is held, every envelope is idle, its smoothers have settled
         and its output has stayed below restLevel for restHoldSeconds. A resting voice writes
         zeros without computing and keeps its oscillators and breath noise where they stopped,
@@ -61,6 +70,7 @@ public:
     static constexpr float restHoldSeconds = 0.05f;
 
     //==============================================================================
+    // Notes and the instrument. Thread: audio.
     void noteOn (int note, int velocity) noexcept;
     void noteOff (int note) noexcept;
 
@@ -74,6 +84,8 @@ public:
     void setInstrumentType (int type) noexcept;
 
     //==============================================================================
+    // Playing controls and settings. Thread: audio.
+
     /** bend runs from -0.5 to +0.5; +-0.5 gives exactly the chosen up or down range. */
     void setPitchBend (float bend) noexcept;
     void setBendUpRange (int semitones) noexcept;
@@ -94,7 +106,7 @@ public:
     void setVelocitySensitivity (float x) noexcept;
 
     //==============================================================================
-    // Voicing beyond the written model; each leaves the written sound at 0.
+    // Voicing beyond the written model; each leaves the written sound at 0. Thread: audio.
 
     /** 0 ... 1: scales the delayed excitation, which smears slurs, down to none at 1. */
     void setLegatoClarity (float x) noexcept;
@@ -114,7 +126,8 @@ public:
     void setRandomSeed (unsigned int seed) noexcept;
 
     //==============================================================================
-    // Read-only views of the voice's state, for tests and diagnostics.
+    // Read-only views of the voice's state, for tests and diagnostics. Thread: audio (or any
+    // thread while nothing renders).
     float getSampleRate() const noexcept                    { return sampleRate; }
     float getNoteFrequency (int offsetNote) const           { return noteFrequencies[(std::size_t) offsetNote]; }
     int getNoteOffset() const noexcept                      { return noteOffset; }

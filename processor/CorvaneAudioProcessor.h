@@ -4,9 +4,9 @@
 #include <juce_events/juce_events.h>
 
 #include "editor/EditorConnection.h"
-#include "engine/AudioThreadGuard.h"
+#include "processor/AudioThreadGuard.h"
 #include "processor/KeyboardEventQueue.h"
-#include "processor/dsp/OutputCeiling.h"
+#include "engine/OutputCeiling.h"
 #include "processor/MidiEventQueue.h"
 #include "model/ParameterTable.h"
 #include "processor/ProgramSnapshot.h"

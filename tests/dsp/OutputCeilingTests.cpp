@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/dsp/OutputCeiling.h"
+#include "engine/OutputCeiling.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CorvaneAudioProcessor.h"
-#include "processor/dsp/OutputCeiling.h"
+#include "engine/OutputCeiling.h"
 #include "support/GoldenRender.h"
 
 #include <algorithm>

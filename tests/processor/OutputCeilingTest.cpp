@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorHarness.h"
-#include "processor/dsp/OutputCeiling.h"
+#include "engine/OutputCeiling.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "processor/dsp/OutputStage.h"
+#include "engine/OutputStage.h"
 
-#include "processor/dsp/Smoothing.h"
+#include "engine/Smoothing.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/dsp/DelayBuffer.h"
+#include "engine/DelayBuffer.h"
 
 #include <atomic>
 

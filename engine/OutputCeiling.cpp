@@ -1,4 +1,4 @@
-#include "processor/dsp/OutputCeiling.h"
+#include "engine/OutputCeiling.h"
 
 #include <cmath>
 

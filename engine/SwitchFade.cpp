@@ -1,4 +1,4 @@
-#include "processor/dsp/SwitchFade.h"
+#include "engine/SwitchFade.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "processor/dsp/ChangeQueue.h"
+#include "engine/ChangeQueue.h"
 
 #include <cstring>
 

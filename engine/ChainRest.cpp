@@ -1,4 +1,4 @@
-#include "processor/dsp/ChainRest.h"
+#include "engine/ChainRest.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "processor/dsp/DelayBuffer.h"
+#include "engine/DelayBuffer.h"
 
 #include <algorithm>
 

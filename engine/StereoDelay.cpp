@@ -1,6 +1,6 @@
-#include "processor/dsp/StereoDelay.h"
+#include "engine/StereoDelay.h"
 
-#include "processor/dsp/Smoothing.h"
+#include "engine/Smoothing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/dsp/DelayBuffer.h"
+#include "engine/DelayBuffer.h"
 
 /** Mono-in, stereo-out echo whose two cross-coupled lines range from a mono echo to a
     ping-pong as the spread goes from 0 to 1.

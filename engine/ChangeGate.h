@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/dsp/ChangeQueue.h"
+#include "engine/ChangeQueue.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "processor/dsp/TankReverb.h"
+#include "engine/TankReverb.h"
 
 #include <algorithm>
 #include <cmath>

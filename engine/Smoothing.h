@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-/** The two smoothing forms shared by the effects and the output stage. */
+/** The smoothing forms of the whole sound path: the pole for a time, which the voice's lag
+    smoothers and the effects' time smoothers share, and the floored gain smoother of the effects
+    and the output stage. */
 namespace smoothing
 {
     /** Pole of the fixed one-pole gain smoother. */

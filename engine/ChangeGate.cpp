@@ -1,4 +1,4 @@
-#include "processor/dsp/ChangeGate.h"
+#include "engine/ChangeGate.h"
 
 ChangeGate::ChangeGate (float sampleRate, int capacity)
     : pendingChanges (capacity),
