@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DelayLine.h"
+#include "engine/DelayBuffer.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ public:
 
     void setLength (int n) noexcept
     {
-        delay.setLength (n);
+        delay.setLengthKeepingHistory (n);
         allpassCoefficient = 0.0f;
         fractional = false;
     }
@@ -32,7 +32,7 @@ public:
 
         const auto whole = (int) std::floor (samples - 0.5);
         const auto rest = samples - whole;
-        delay.setLength (whole);
+        delay.setLengthKeepingHistory (whole);
         allpassCoefficient = (float) ((1.0 - rest) / (1.0 + rest));
         fractional = true;
     }
@@ -79,13 +79,13 @@ public:
     }
 
     float getLastOutput() const noexcept        { return lastOutput; }
-    const DelayLine& getDelay() const noexcept  { return delay; }
+    const DelayBuffer& getDelay() const noexcept  { return delay; }
     float getFeedback() const noexcept          { return feedback; }
     float getLowpassPole() const noexcept       { return lowpassPole; }
     float getLowpassGain() const noexcept       { return lowpassGain; }
 
 private:
-    DelayLine delay;
+    DelayBuffer delay;
     float feedback = 0.0f;
     float lowpassState = 0.0f;
     float lowpassPole = 0.0f;

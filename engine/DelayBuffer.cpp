@@ -1,10 +1,12 @@
 #include "engine/DelayBuffer.h"
 
 #include <algorithm>
+#include <cassert>
 
 DelayBuffer::DelayBuffer (int maximumLength)
     : samples ((std::size_t) std::max (1, maximumLength) + 1, 0.0f),
-      length (std::max (1, maximumLength))
+      length (std::max (1, maximumLength)),
+      entriesInUse (length)
 {
 }
 
@@ -15,12 +17,29 @@ int DelayBuffer::getMaximumLength() const noexcept
 
 void DelayBuffer::setLength (int newLength)
 {
+    std::fill (samples.begin(), samples.end(), 0.0f);
     length = std::clamp (newLength, 1, getMaximumLength());
-    clear();
+    entriesInUse = length;
+    writeIndex = 0;
+}
+
+void DelayBuffer::setLengthKeepingHistory (int n) noexcept
+{
+    assert (n <= getMaximumLength());
+    n = std::clamp (n, 0, getMaximumLength());
+
+    // Silencing starts one past the old length, as the voice's loops always have: the entry
+    // at the old length keeps what it held, and the voice's recorded renders depend on it.
+    if (n > entriesInUse)
+        std::fill (samples.begin() + entriesInUse + 1, samples.begin() + n + 1, 0.0f);
+
+    writeIndex = 0;
+    entriesInUse = n;
+    length = std::max (n, 1);
 }
 
 void DelayBuffer::clear() noexcept
 {
-    std::fill (samples.begin(), samples.end(), 0.0f);
+    std::fill (samples.begin(), samples.begin() + entriesInUse, 0.0f);
     writeIndex = 0;
 }

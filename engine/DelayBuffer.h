@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <vector>
 
-/** Circular float buffer shared by the stereo delay and the reverb.
+/** The one circular float buffer of the sound path: the voice's delays and resonators, the
+    stereo delay and the reverb all keep their samples in one.
 
     Storage is allocated once, at construction, for the longest length the owner will ask for;
-    setLength only moves the wrap point, so an owner can change lengths on the audio thread
-    without allocating.
+    changing the length only moves the wrap point, so an owner can change lengths on the audio
+    thread without allocating. setLength, setLengthKeepingHistory and clear rewrite the buffer
+    and must not overlap a read or write.
 */
 class DelayBuffer
 {
@@ -18,8 +20,33 @@ public:
     /** Changes the length within the allocated room (clamped to 1 ... maximum) and clears. */
     void setLength (int newLength);
 
+    /** Changes the length to n (0 ... maximum; 0 delays as 1 does) and rewinds without clearing:
+        the voice retunes its loops while they ring. Entries up to the previous length keep their
+        values; entries beyond it start silent, so growing never replays samples an earlier,
+        longer setting left behind. */
+    void setLengthKeepingHistory (int n) noexcept;
+
     int getLength() const noexcept      { return length; }
     int getMaximumLength() const noexcept;
+    int getWriteIndex() const noexcept  { return writeIndex; }
+
+    /** The entry at the write position: the oldest one, written length calls ago. */
+    float read() const noexcept         { return samples[(std::size_t) writeIndex]; }
+
+    void writeAndAdvance (float x) noexcept
+    {
+        samples[(std::size_t) writeIndex] = x;
+
+        if (++writeIndex >= length)
+            writeIndex = 0;
+    }
+
+    /** Writes x and returns the entry written length - 1 calls before it. */
+    float writeThenRead (float x) noexcept
+    {
+        writeAndAdvance (x);
+        return read();
+    }
 
     /** The buffer's storage and write position held in locals while the audio thread runs a
         block through it, so that the compiler keeps them in registers; the position goes back
@@ -92,7 +119,7 @@ public:
             writeIndex = 0;
     }
 
-    /** Silences the buffer and rewinds it; the storage keeps its size. */
+    /** Silences the entries in use and rewinds; the storage keeps its size. */
     void clear() noexcept;
 
 private:
@@ -100,4 +127,9 @@ private:
     std::vector<float> samples;
     int length;
     int writeIndex = 0;
+
+    // The length last asked for, 0 included: the entries below it are the ones in use.
+    // Entries at or above it are silent, or hold what a longer setting left, which
+    // setLengthKeepingHistory silences before it reaches them.
+    int entriesInUse;
 };

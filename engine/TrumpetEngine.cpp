@@ -152,7 +152,7 @@ void TrumpetEngine::setInstrumentType (int type) noexcept
         const auto& shape = preset.shapeEnvelope;
         shapeEnvelope.setTimes (shape.attack, shape.decay, shape.sustain, shape.release);
 
-        excitationDelay.setLength (InstrumentPreset::lengthInSamples (sampleRate, preset.excitationDelaySeconds));
+        excitationDelay.setLengthKeepingHistory (InstrumentPreset::lengthInSamples (sampleRate, preset.excitationDelaySeconds));
         resonator.setLength (InstrumentPreset::tunedLengthInSamples (tunedRate, sampleRate, preset.resonatorSeconds));
         const auto loop = OnePoleLowpass { preset.resonatorPole, preset.resonatorGain }.atRate (rateScale);
         resonator.setLoop (preset.resonatorFeedback, loop.pole, loop.gain);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/DampedDelayLine.h"
-#include "engine/DelayLine.h"
+#include "engine/DelayBuffer.h"
 #include "engine/InstrumentPreset.h"
 #include "engine/Envelope.h"
 #include "engine/LagSmoother.h"
@@ -173,7 +173,7 @@ public:
     const Envelope& getNoiseEnvelope() const noexcept       { return noiseEnvelope; }
     const Envelope& getShapeEnvelope() const noexcept       { return shapeEnvelope; }
     const Envelope& getPedalEnvelope() const noexcept       { return pedalEnvelope; }
-    const DelayLine& getExcitationDelay() const noexcept    { return excitationDelay; }
+    const DelayBuffer& getExcitationDelay() const noexcept    { return excitationDelay; }
     const OnsetDelay& getVibratoOnsetDelay() const noexcept { return vibratoOnsetDelay; }
     const DampedDelayLine& getResonator() const noexcept    { return resonator; }
     const DampedDelayLine& getNoiseComb() const noexcept    { return noiseComb; }
@@ -245,7 +245,7 @@ private:
     Envelope breathEnvelope, swellEnvelope, noiseEnvelope, shapeEnvelope, pedalEnvelope;
     LagSmoother bendSmoother, aftertouchSmoother, glideSmoother, voicingGainSmoother;
     ResonantLowpass noiseFilter, shaperFilter, outputFilter;
-    DelayLine excitationDelay;
+    DelayBuffer excitationDelay;
     OnsetDelay vibratoOnsetDelay;
     DampedDelayLine resonator, noiseComb;
     WaveShaper waveShaper;
