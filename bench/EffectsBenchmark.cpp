@@ -1,8 +1,8 @@
 #include "BenchmarkSupport.h"
 
-#include "processor/dsp/OutputStage.h"
-#include "processor/dsp/StereoDelay.h"
-#include "processor/dsp/TankReverb.h"
+#include "engine/OutputStage.h"
+#include "engine/StereoDelay.h"
+#include "engine/TankReverb.h"
 
 #include <stk/FreeVerb.h>
 

@@ -62,16 +62,55 @@ if(corvaneResources)
     # or document must be embedded again too.
     add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_corvane_resources/JuceLibraryCode/BinaryData1.cpp
         APPEND DEPENDS ${corvaneResources})
-    set_target_properties(corvane_resources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    set_target_properties(corvane_resources PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
 else()
     add_library(corvane_resources INTERFACE)
 endif()
 
+add_dependencies(Corvane corvane_layers)
+
+# The framework as the plug-in is compiled against it: its headers and the very definitions the
+# shared-code target gets (a library built with others would see other layouts of the
+# framework's classes). Its sources are compiled once, inside the shared-code target.
+add_library(corvane_framework INTERFACE)
+target_compile_definitions(corvane_framework INTERFACE $<TARGET_PROPERTY:Corvane,COMPILE_DEFINITIONS>)
+target_include_directories(corvane_framework INTERFACE $<TARGET_PROPERTY:Corvane,INCLUDE_DIRECTORIES>)
+target_link_libraries(corvane_framework INTERFACE juce::juce_recommended_config_flags)
+
+# One library per folder of framework code, linked to the folders it uses and nothing else.
+# Each names the shared-code target as a link dependency too, since that is where the
+# framework's own symbols are; symbols stay hidden as the plug-in's are, so two Corvane
+# binaries in one host never bind to each other's code.
+function(corvane_add_folder_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES")
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}
+        PUBLIC ${arg_USES}
+        PRIVATE corvane_framework corvane_warnings
+        INTERFACE Corvane)
+    set_target_properties(${name} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+    add_dependencies(${name} corvane_layers)
+endfunction()
+
+# The arrows, as cmake/CheckLayers.cmake also checks them include by include.
+add_subdirectory(${PROJECT_SOURCE_DIR}/model ${CMAKE_BINARY_DIR}/model)
+add_subdirectory(${PROJECT_SOURCE_DIR}/programs ${CMAKE_BINARY_DIR}/programs)
+add_subdirectory(${PROJECT_SOURCE_DIR}/widgets ${CMAKE_BINARY_DIR}/widgets)
+add_subdirectory(${PROJECT_SOURCE_DIR}/editor ${CMAKE_BINARY_DIR}/editor)
+
+# The shared-code target itself is the processor (with the standalone application around it):
+# the sound path and the host's side, which creates the editor.
 file(GLOB corvaneSources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/processor/*.cpp
-    ${PROJECT_SOURCE_DIR}/programs/*.cpp
-    ${PROJECT_SOURCE_DIR}/editor/*.cpp
-    ${PROJECT_SOURCE_DIR}/widgets/*.cpp
     ${PROJECT_SOURCE_DIR}/standalone/*.cpp)
 target_sources(Corvane PRIVATE ${corvaneSources})
 
@@ -98,9 +137,11 @@ target_link_libraries(Corvane
         juce::juce_audio_utils
         juce::juce_recommended_config_flags
         corvane_image_codecs
+        corvane_model
+        corvane_programs
+        corvane_editor
     PUBLIC
         corvane_engine
-        corvane_dsp
         corvane_resources)
 
 # What the test programs and tools link: the plug-in's shared code with the framework compiled

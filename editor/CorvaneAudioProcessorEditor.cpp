@@ -9,9 +9,9 @@
 #include "editor/ValueBubbleText.h"
 #include "editor/ZelAnimatedAboutScreen.h"
 #include "editor/ZelHtmlTextEdit.h"
-#include "processor/CorvaneAudioProcessor.h"
-#include "processor/EmbeddedResources.h"
-#include "processor/ParameterTable.h"
+#include "editor/EditorConnection.h"
+#include "model/EmbeddedResources.h"
+#include "model/ParameterTable.h"
 #include "widgets/ZelCustomComboBox.h"
 #include "widgets/ZelDialogWindow.h"
 
@@ -19,9 +19,7 @@
 
 namespace
 {
-    const juce::String updateParameterPrefix { "UpdateParameter=" };
     const juce::String updateUiMessage { "UpdateUI" };
-    const juce::String programChangedMessage { "ProgramChanged" };
 
     const juce::String mainPanelName { "MAIN" };
     const juce::String helpPanelName { "HELP" };
@@ -64,8 +62,8 @@ namespace
     }
 }
 
-CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p)
+CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (juce::AudioProcessor& host, EditorConnection& connection)
+    : AudioProcessorEditor (host), processor (connection)
 {
     setSize (baseWidth, baseHeight);
 
@@ -77,7 +75,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     connectControls();
 
     // Without a host there may be no MIDI keyboard: the standalone application brings its own.
-    setKeyboardStripVisible (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
+    setKeyboardStripVisible (processor.isStandaloneApplication());
 
     programControls->refreshProgramList();
     refreshGlobalSettings();
@@ -89,14 +87,14 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
 CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 {
-    processor.removeActionListener (this);
+    processor.getEditorMessages().removeActionListener (this);
     removeActionListener (this);
     stopTimer();
 
     // An editor closed in the middle of a drag must not leave the host recording.
     for (int index = 0; parametersInGesture != 0; ++index, parametersInGesture >>= 1)
         if ((parametersInGesture & 1) != 0)
-            processor.getParameters()[index]->endChangeGesture();
+            processor.getParameterAt (index).endChangeGesture();
 
     // The strip releases its held keys into the surface's keyboard state as it goes.
     keyboardStrip.reset();
@@ -188,6 +186,9 @@ void CorvaneAudioProcessorEditor::connectControls()
     };
 
     ui->onKeyboardMidi = [this] (const juce::MidiMessage& message) { processor.addKeyboardMidi (message); };
+
+    // A value shown for a control of the page just left would point at nothing on the new one.
+    ui->onPanelChanged = [this] (int, const juce::String&) { valueBubble->setVisible (false); };
 
     addActionListener (this);
 }
@@ -321,23 +322,21 @@ void CorvaneAudioProcessorEditor::filesDropped (const juce::StringArray& files, 
 //==============================================================================
 void CorvaneAudioProcessorEditor::actionListenerCallback (const juce::String& message)
 {
-    if (message.startsWith (updateParameterPrefix))
-        updateParameterControl (message.substring (updateParameterPrefix.length()).getIntValue());
+    if (message.startsWith (EditorConnection::updateParameterPrefix))
+        updateParameterControl (message.substring (EditorConnection::updateParameterPrefix.length()).getIntValue());
     else if (message == updateUiMessage)
         updateAllParameterControls();
-    else if (message == programChangedMessage)
+    else if (message == EditorConnection::programChangedMessage)
         programControls->showCurrentProgram();
 }
 
 void CorvaneAudioProcessorEditor::updateParameterControl (int index)
 {
-    const auto& parameters = processor.getParameters();
-
-    if (! juce::isPositiveAndBelow (index, juce::jmin (numParameters, parameters.size())))
+    if (! juce::isPositiveAndBelow (index, numParameters))
         return;
 
     const auto& row = parameterTable[(size_t) index];
-    auto value = (double) plainValue (row, parameters[index]->getValue());
+    auto value = (double) plainValue (row, processor.getParameterAt (index).getValue());
 
     // Combo-box item IDs start at 1 where the parameter's values start at 0.
     if (isComboBoxId (row.id))
@@ -351,7 +350,7 @@ void CorvaneAudioProcessorEditor::updateParameterControl (int index)
 
 void CorvaneAudioProcessorEditor::updateAllParameterControls()
 {
-    for (int index = 0; index < processor.getParameters().size(); ++index)
+    for (int index = 0; index < numParameters; ++index)
         updateParameterControl (index);
 }
 
@@ -400,7 +399,7 @@ void CorvaneAudioProcessorEditor::applyControlToParameter (const juce::String& c
 {
     const auto index = parameterIndexForId (controlId);
 
-    if (index < 0 || index >= processor.getParameters().size())
+    if (index < 0 || index >= numParameters)
         return;
 
     const auto& row = parameterTable[(size_t) index];
@@ -408,20 +407,20 @@ void CorvaneAudioProcessorEditor::applyControlToParameter (const juce::String& c
     if (isComboBoxId (controlId))
         value -= 1.0;
 
-    const auto normalised = ((float) value - row.minValue) / (row.maxValue - row.minValue);
-    auto* parameter = processor.getParameters()[index];
+    const auto normalised = normalisedValue (row, (float) value);
+    auto& parameter = processor.getParameterAt (index);
 
     // Hosts record touch automation between a gesture's begin and end: a drag is one gesture
     // (see setParameterGesture), a click or a choice is a gesture of its own.
     const auto isSingleChange = (parametersInGesture & (std::uint32_t { 1 } << index)) == 0;
 
     if (isSingleChange)
-        parameter->beginChangeGesture();
+        parameter.beginChangeGesture();
 
-    parameter->setValueNotifyingHost (normalised);
+    parameter.setValueNotifyingHost (normalised);
 
     if (isSingleChange)
-        parameter->endChangeGesture();
+        parameter.endChangeGesture();
 
     showValueBubble (controlId, value);
 }
@@ -430,7 +429,7 @@ void CorvaneAudioProcessorEditor::setParameterGesture (const juce::String& contr
 {
     const auto index = parameterIndexForId (controlId);
 
-    if (! juce::isPositiveAndBelow (index, processor.getParameters().size()))
+    if (! juce::isPositiveAndBelow (index, numParameters))
         return;
 
     const auto bit = std::uint32_t { 1 } << index;
@@ -440,12 +439,12 @@ void CorvaneAudioProcessorEditor::setParameterGesture (const juce::String& contr
         return;
 
     parametersInGesture ^= bit;
-    auto* parameter = processor.getParameters()[index];
+    auto& parameter = processor.getParameterAt (index);
 
     if (isStarting)
-        parameter->beginChangeGesture();
+        parameter.beginChangeGesture();
     else
-        parameter->endChangeGesture();
+        parameter.endChangeGesture();
 }
 
 //==============================================================================
@@ -461,9 +460,9 @@ void CorvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
     const auto index = parameterIndexForId (pressed->getComponentID());
 
-    if (juce::isPositiveAndBelow (index, processor.getParameters().size()))
+    if (juce::isPositiveAndBelow (index, numParameters))
         showValueBubble (pressed->getComponentID(),
-                         plainValue (parameterTable[(size_t) index], processor.getParameters()[index]->getValue()));
+                         plainValue (parameterTable[(size_t) index], processor.getParameterAt (index).getValue()));
 }
 
 void CorvaneAudioProcessorEditor::showValueBubble (const juce::String& controlId, double value)

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class CorvaneAudioProcessor;
+class EditorConnection;
 class CZelLogo;
 class KeyboardStrip;
 class PluginUI;
@@ -33,7 +33,7 @@ public:
     static constexpr int baseWidth = 1024;
     static constexpr int baseHeight = 384;
 
-    explicit CorvaneAudioProcessorEditor (CorvaneAudioProcessor& processor);
+    CorvaneAudioProcessorEditor (juce::AudioProcessor& host, EditorConnection& connection);
     ~CorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
@@ -97,7 +97,7 @@ private:
 
     juce::Component* findMainControl (const juce::String& controlId) const;
 
-    CorvaneAudioProcessor& processor;
+    EditorConnection& processor;
 
     std::unique_ptr<PluginUI> ui;
     ZelCustomComboBox* programCombo = nullptr;

@@ -1,6 +1,6 @@
 #include "editor/GlobalSettingsControls.h"
 
-#include "processor/CorvaneAudioProcessor.h"
+#include "editor/EditorConnection.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ namespace
     }
 }
 
-bool GlobalSettingsControls::handleChange (CorvaneAudioProcessor& processor, const juce::String& controlId, double value,
+bool GlobalSettingsControls::handleChange (EditorConnection& processor, const juce::String& controlId, double value,
                                            const std::function<void()>& onSaveFailed)
 {
     for (const auto& control : settingControls)
@@ -46,7 +46,7 @@ bool GlobalSettingsControls::handleChange (CorvaneAudioProcessor& processor, con
     return false;
 }
 
-void GlobalSettingsControls::refresh (const CorvaneAudioProcessor& processor,
+void GlobalSettingsControls::refresh (const EditorConnection& processor,
                                       const std::function<void (const juce::String&, double)>& setControlValue)
 {
     for (const auto& control : settingControls)

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class CorvaneAudioProcessor;
+class EditorConnection;
 
 /** The settings page: the five controls that show and change the options shared by every
     instance (tuning, receive channel, expression and vibrato controllers, program change).
@@ -13,11 +13,11 @@ namespace GlobalSettingsControls
 {
     /** Stores the option of a settings control; false when the ID is no settings control.
         @param onSaveFailed  called when the settings file could not be written */
-    bool handleChange (CorvaneAudioProcessor& processor, const juce::String& controlId, double value,
+    bool handleChange (EditorConnection& processor, const juce::String& controlId, double value,
                        const std::function<void()>& onSaveFailed);
 
     /** Sets every settings control from the stored options, through a setter that reports
         nothing back, so no option is written while the page is being filled. */
-    void refresh (const CorvaneAudioProcessor& processor,
+    void refresh (const EditorConnection& processor,
                   const std::function<void (const juce::String& controlId, double value)>& setControlValue);
 }

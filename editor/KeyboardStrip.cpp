@@ -36,7 +36,6 @@ namespace
 
     const juce::Colour backgroundColour { 0xFF141416 };
     const juce::Colour edgeColour { 0xFF50585A };
-    const juce::Colour textColour { 0xFFC8C8CA };
     const juce::Colour hintColour { 0xFF909094 };
     const juce::Colour whiteKeyColour { 0xFFF2F0EA };
 

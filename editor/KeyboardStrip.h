@@ -67,8 +67,10 @@ private:
     MidiKeyboardWithOverlays keys;
     juce::Label octaveLabel;
     juce::Label hintLabel;
-    juce::TextButton octaveDownButton { juce::CharPointer_UTF8 ("\xe2\x97\x80") };
-    juce::TextButton octaveUpButton { juce::CharPointer_UTF8 ("\xe2\x96\xb6") };
+    // Drawn arrows: a triangle character is missing from many systems' fonts.
+    static inline const juce::Colour textColour { 0xFFC8C8CA };
+    juce::ArrowButton octaveDownButton { "Octave down", 0.5f, textColour };
+    juce::ArrowButton octaveUpButton { "Octave up", 0.0f, textColour };
 
     juce::Array<HeldKey> heldKeys;
     int baseNote = 60;

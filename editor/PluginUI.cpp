@@ -19,6 +19,8 @@
 #include "widgets/ZelTableList.h"
 #include "widgets/ZelVuMeter2.h"
 
+#include <utility>
+
 #if JucePlugin_Build_Standalone
  #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 #endif
@@ -135,41 +137,19 @@ PluginUI::~PluginUI()
     // Controls look their colours up while they are deleted, so the look-and-feel goes last of all.
     setLookAndFeel (nullptr);
 
-    for (auto* slider : sliders)
-        slider->setLookAndFeel (nullptr);
-
     keyboardState.removeListener (this);
 
     devicePage.reset();
     devicePageView.reset();
 
-    groups.clear();
-    knobs.clear();
-    imageButtons.clear();
-    singleFrameButtons.clear();
-    imageSliders.clear();
-    sliders.clear();
+    valueSetters.clear();
 
-    for (auto* comboBox : comboBoxes)
-        comboBox->setLookAndFeel (nullptr);
+    for (auto& control : controls)
+        control->setLookAndFeel (nullptr);
 
-    comboBoxes.clear();
-    customComboBoxes.clear();
-    toggles.clear();
-    textButtons.clear();
-    labels.clear();
-    backgroundPictures.clear();
-    pads.clear();
-    needleMeters.clear();
-    htmlViews.clear();
-    tables.clear();
-    slideSelectors.clear();
-    textFields.clear();
-    textEditors.clear();
-    keyboards.clear();
-    levelMeters.clear();
-    animations.clear();
-    slideMenus.clear();
+    // Newest first: a caption goes before the control it is attached to.
+    while (! controls.empty())
+        controls.pop_back();
 
     // The tabbed component does not own the pages; this list does, and it goes after them.
     tabs.clearTabs();
@@ -215,8 +195,11 @@ void PluginUI::buildFromSkin (const juce::String& skinText)
 
 void PluginUI::showDeferredDocuments (juce::Component* panel)
 {
-    for (auto* view : htmlViews)
-        if (panel != nullptr && panel->isParentOf (view))
+    if (panel == nullptr)
+        return;
+
+    for (auto& control : controls)
+        if (auto* view = dynamic_cast<ZelHtmlTextEdit*> (control.get()); view != nullptr && panel->isParentOf (view))
             view->showDeferredDocument();
 }
 
@@ -232,7 +215,7 @@ void PluginUI::buildPanel (const SkinDescription::Panel& description)
 
         if (picture.isValid())
         {
-            auto* pictureComponent = backgroundPictures.add (new juce::ImageComponent());
+            auto* pictureComponent = own (new juce::ImageComponent());
             pictureComponent->setImage (picture);
             pictureComponent->setBounds (0, 0, picture.getWidth(), picture.getHeight());
             pictureComponent->setInterceptsMouseClicks (false, false);
@@ -256,7 +239,7 @@ void PluginUI::buildDevicePage (const SkinDescription::Panel& description, juce:
 
     if (description.withCloseButton)
     {
-        auto* closeButton = textButtons.add (new juce::TextButton ("CLOSE"));
+        auto* closeButton = own (new juce::TextButton ("CLOSE"));
         closeButton->setComponentID (deviceCloseButtonId);
         closeButton->setBounds (deviceCloseButtonBounds);
         closeButton->addListener (this);
@@ -289,34 +272,67 @@ void PluginUI::buildDevicePage (const SkinDescription::Panel& description, juce:
 }
 
 //==============================================================================
+const std::map<juce::String, PluginUI::Builder>& PluginUI::builders()
+{
+    // The one place a skin type's name is tied to the control it builds.
+    static const std::map<juce::String, Builder> table {
+        { "ImgKnob",          &PluginUI::buildImageKnob },
+        { "ImgButton",        &PluginUI::buildImageButton },
+        { "SingleImgButton",  &PluginUI::buildSingleFrameButton },
+        { "ImgSlider",        &PluginUI::buildImageSlider },
+        { "Slider",           &PluginUI::buildSlider },
+        { "CustomSlider",     &PluginUI::buildCustomSlider },
+        { "ComboBox",         &PluginUI::buildComboBox },
+        { "CustomComboBox",   &PluginUI::buildCustomComboBox },
+        { "ToggleButton",     &PluginUI::buildToggleButton },
+        { "TextButton",       &PluginUI::buildTextButton },
+        { "Label",            &PluginUI::buildLabel },
+        { "PadXY",            &PluginUI::buildPad },
+        { "NeedleVuMeter",    &PluginUI::buildNeedleMeter },
+        { "Keyboard",         &PluginUI::buildKeyboard },
+        { "HtmlView",         &PluginUI::buildHtmlView },
+        { "TableList",        &PluginUI::buildTable },
+        { "ImgSlideSelector", &PluginUI::buildSlideSelector },
+        { "TextField",        &PluginUI::buildTextField },
+        { "TextEditor",       &PluginUI::buildTextEditor },
+        { "vuMeter",          &PluginUI::buildLevelMeter },
+        { "ImgAnimation",     &PluginUI::buildAnimation },
+        { "SlideMenu",        &PluginUI::buildSlideMenu },
+        { "RockerSwitch",     &PluginUI::buildRockerSwitch },
+        { "Group",            &PluginUI::buildGroup },
+    };
+
+    return table;
+}
+
 void PluginUI::buildParameter (const SkinParameter& parameter, juce::Component& panel)
 {
-    const auto& type = parameter.type;
+    const auto& table = builders();
 
-    if (type == "ImgKnob")                 buildImageKnob (parameter, panel);
-    else if (type == "ImgButton")          buildImageButton (parameter, panel);
-    else if (type == "SingleImgButton")    buildSingleFrameButton (parameter, panel);
-    else if (type == "ImgSlider")          buildImageSlider (parameter, panel);
-    else if (type == "Slider")             buildSlider (parameter, panel);
-    else if (type == "CustomSlider")       buildCustomSlider (parameter, panel);
-    else if (type == "ComboBox")           buildComboBox (parameter, panel);
-    else if (type == "CustomComboBox")     buildCustomComboBox (parameter, panel);
-    else if (type == "ToggleButton")       buildToggleButton (parameter, panel);
-    else if (type == "TextButton")         buildTextButton (parameter, panel);
-    else if (type == "Label")              buildLabel (parameter, panel);
-    else if (type == "PadXY")              buildPad (parameter, panel);
-    else if (type == "NeedleVuMeter")      buildNeedleMeter (parameter, panel);
-    else if (type == "Keyboard")           buildKeyboard (parameter, panel);
-    else if (type == "HtmlView")           buildHtmlView (parameter, panel);
-    else if (type == "TableList")          buildTable (parameter, panel);
-    else if (type == "ImgSlideSelector")   buildSlideSelector (parameter, panel);
-    else if (type == "TextField")          buildTextField (parameter, panel);
-    else if (type == "TextEditor")         buildTextEditor (parameter, panel);
-    else if (type == "vuMeter")            buildLevelMeter (parameter, panel);
-    else if (type == "ImgAnimation")       buildAnimation (parameter, panel);
-    else if (type == "SlideMenu")          buildSlideMenu (parameter, panel);
-    else if (type == "RockerSwitch")       buildRockerSwitch (parameter, panel);
-    else if (type == "Group")              buildGroup (parameter, panel);
+    if (const auto builder = table.find (parameter.type); builder != table.end())
+        (this->*(builder->second)) (parameter, panel);
+}
+
+template <typename Control>
+Control* PluginUI::own (Control* control)
+{
+    controls.emplace_back (control);
+    return control;
+}
+
+void PluginUI::bindValue (const juce::String& controlId, std::function<void (double)> setValue)
+{
+    valueSetters.emplace (controlId, std::move (setValue));
+}
+
+void PluginUI::bindSlider (juce::Slider& slider)
+{
+    bindValue (slider.getComponentID(), [&slider] (double value) { slider.setValue (value, juce::dontSendNotification); });
+}
+
+void PluginUI::bindButton (juce::Button& button)
+{
+    bindValue (button.getComponentID(), [&button] (double value) { button.setToggleState (value > 0.0, juce::dontSendNotification); });
 }
 
 void PluginUI::setUpValue (juce::Slider& slider, const SkinParameter& parameter, int dragDistance)
@@ -335,7 +351,7 @@ void PluginUI::attachLabel (juce::Component& control, const SkinParameter& param
     if (placement == SkinRules::LabelPlacement::none)
         return;
 
-    auto* label = labels.add (new juce::Label ({}, parameter.label));
+    auto* label = own (new juce::Label ({}, parameter.label));
     label->setColour (juce::Label::textColourId, parameter.labelColour);
     label->setFont (juce::Font ((float) parameter.labelSize));
     panel.addAndMakeVisible (label);
@@ -349,9 +365,10 @@ void PluginUI::buildImageKnob (const SkinParameter& parameter, juce::Component& 
     if (! picture.isValid())
         return;
 
-    auto* knob = knobs.add (new ImgRotaryKnob (picture, parameter.getInteger ("Frames")));
+    auto* knob = own (new ImgRotaryKnob (picture, parameter.getInteger ("Frames")));
     place (*knob, parameter, panel);
     setUpValue (*knob, parameter, fullRangeDrag (parameter));
+    bindSlider (*knob);
     knob->setEnabled (! parameter.getBoolean ("Disabled"));
 }
 
@@ -363,9 +380,10 @@ void PluginUI::buildImageButton (const SkinParameter& parameter, juce::Component
         return;
 
     const bool latching = parameter.getText ("ButtonType") == "Latch";
-    auto* button = imageButtons.add (new ImgToggleButton (picture, parameter.getInteger ("Frames"), latching,
+    auto* button = own (new ImgToggleButton (picture, parameter.getInteger ("Frames"), latching,
                                                           parameter.getText ("Action") == "Reversed"));
     place (*button, parameter, panel);
+    bindButton (*button);
 
     if (latching)
         button->addListener (this);
@@ -380,7 +398,7 @@ void PluginUI::buildSingleFrameButton (const SkinParameter& parameter, juce::Com
     if (! picture.isValid())
         return;
 
-    auto* button = singleFrameButtons.add (new SingleFrameImgButton (picture, (float) parameter.getNumber ("Opacity", 1.0)));
+    auto* button = own (new SingleFrameImgButton (picture, (float) parameter.getNumber ("Opacity", 1.0)));
     place (*button, parameter, panel);
     button->onClick = [this, button] (const juce::MouseEvent&) { reportChange (*button, 0.0); };
 
@@ -395,16 +413,17 @@ void PluginUI::buildImageSlider (const SkinParameter& parameter, juce::Component
     if (! picture.isValid())
         return;
 
-    auto* slider = imageSliders.add (new ImgVerticalSlider());
+    auto* slider = own (new ImgVerticalSlider());
     place (*slider, parameter, panel);
     slider->setThumbImage (picture);
     setUpValue (*slider, parameter,
                 SkinRules::imageSliderDragDistance (parameter.bounds.getWidth(), parameter.bounds.getHeight()));
+    bindSlider (*slider);
 }
 
 void PluginUI::buildSlider (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* slider = sliders.add (new juce::Slider());
+    auto* slider = own (new juce::Slider());
     panel.addAndMakeVisible (slider);
 
     const auto orientation = parameter.getText ("Orientation");
@@ -418,6 +437,7 @@ void PluginUI::buildSlider (const SkinParameter& parameter, juce::Component& pan
     slider->setComponentID (parameter.id);
     slider->setName (parameter.label);
     setUpValue (*slider, parameter, fullRangeDrag (parameter));
+    bindSlider (*slider);
 
     if (parameter.step == 0.0)
         slider->setNumDecimalPlacesToDisplay (2);
@@ -447,19 +467,20 @@ void PluginUI::buildCustomSlider (const SkinParameter& parameter, juce::Componen
 {
     auto* slider = new ZelCustomSlider (parameter.bounds.getWidth(), parameter.bounds.getHeight(),
                                         parameter.getBoolean ("MobileStyle"));
-    sliders.add (slider);
+    own (slider);
     panel.addAndMakeVisible (slider);
     slider->setTopLeftPosition (parameter.bounds.getPosition());
     slider->setComponentID (parameter.id);
     slider->setName (parameter.label);
     setUpValue (*slider, parameter, fullRangeDrag (parameter));
+    bindSlider (*slider);
     slider->setSliderColour (parameter.getColour ("Color"));
     attachLabel (*slider, parameter, panel);
 }
 
 void PluginUI::buildComboBox (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* comboBox = comboBoxes.add (new juce::ComboBox());
+    auto* comboBox = own (new juce::ComboBox());
     place (*comboBox, parameter, panel);
     comboBox->setEditableText (parameter.getText ("Editable").containsIgnoreCase ("true"));
     comboBox->setLookAndFeel (&lookAndFeel);
@@ -469,12 +490,13 @@ void PluginUI::buildComboBox (const SkinParameter& parameter, juce::Component& p
         comboBox->addItem (item.text, item.id);
 
     comboBox->setSelectedId ((int) parameter.defaultValue, juce::dontSendNotification);
+    bindValue (parameter.id, [comboBox] (double value) { comboBox->setSelectedId ((int) value, juce::dontSendNotification); });
     attachLabel (*comboBox, parameter, panel);
 }
 
 void PluginUI::buildCustomComboBox (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* comboBox = customComboBoxes.add (new ZelCustomComboBox (parameter.getInteger ("AnimationTime"),
+    auto* comboBox = own (new ZelCustomComboBox (parameter.getInteger ("AnimationTime"),
                                                                   parameter.getBoolean ("DrawArrow", true),
                                                                   parameter.getBoolean ("MenuMode")));
     place (*comboBox, parameter, panel);
@@ -504,20 +526,26 @@ void PluginUI::buildCustomComboBox (const SkinParameter& parameter, juce::Compon
         comboBox->addItem (item.text, item.id, 0);
 
     comboBox->setSelectedId ((int) parameter.defaultValue);
+    bindValue (parameter.id, [comboBox] (double value)
+    {
+        comboBox->setSelectedId ((int) value);
+        comboBox->repaint();
+    });
     attachLabel (*comboBox, parameter, panel);
 }
 
 void PluginUI::buildToggleButton (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* button = toggles.add (new juce::ToggleButton (parameter.label));
+    auto* button = own (new juce::ToggleButton (parameter.label));
     place (*button, parameter, panel);
     button->addListener (this);
     button->setToggleState (parameter.defaultValue > 0.0, juce::dontSendNotification);
+    bindButton (*button);
 }
 
 void PluginUI::buildTextButton (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* button = textButtons.add (new juce::TextButton (parameter.label));
+    auto* button = own (new juce::TextButton (parameter.label));
     place (*button, parameter, panel);
     button->addListener (this);
     button->setColour (juce::TextButton::buttonColourId, parameter.getColour ("Color"));
@@ -525,7 +553,7 @@ void PluginUI::buildTextButton (const SkinParameter& parameter, juce::Component&
 
 void PluginUI::buildLabel (const SkinParameter& parameter, juce::Component& panel)
 {
-    const auto id = parameter.id.isNotEmpty() ? parameter.id : unnamedLabelPrefix + juce::String (labels.size());
+    const auto id = parameter.id.isNotEmpty() ? parameter.id : unnamedLabelPrefix + juce::String (getLabels().size());
     juce::Label* label = nullptr;
 
     if (parameter.getBoolean ("Mouse"))
@@ -540,7 +568,7 @@ void PluginUI::buildLabel (const SkinParameter& parameter, juce::Component& pane
         label->setInterceptsMouseClicks (false, false);
     }
 
-    labels.add (label);
+    own (label);
     label->setComponentID (id);
     panel.addAndMakeVisible (label);
     label->setBounds (parameter.bounds);
@@ -565,7 +593,7 @@ void PluginUI::buildPad (const SkinParameter& parameter, juce::Component& panel)
     if (! knobPicture.isValid())
         return;
 
-    auto* pad = pads.add (new ZelPadXY (loadPicture (parameter.getText ("BackgroundImage")), knobPicture,
+    auto* pad = own (new ZelPadXY (loadPicture (parameter.getText ("BackgroundImage")), knobPicture,
                                         parameter.getInteger ("MarginX"), parameter.getInteger ("MarginY")));
     place (*pad, parameter, panel);
     pad->setPosition (0.5, 0.5);
@@ -587,15 +615,16 @@ void PluginUI::buildNeedleMeter (const SkinParameter& parameter, juce::Component
     if (! needle.isValid())
         return;
 
-    auto* meter = needleMeters.add (new NeedleVuMeter (loadPicture (parameter.getText ("BackgroundImage")), needle,
+    auto* meter = own (new NeedleVuMeter (loadPicture (parameter.getText ("BackgroundImage")), needle,
                                                        parameter.getInteger ("Frames")));
     place (*meter, parameter, panel);
     meter->setLevel (0.0);
+    bindValue (parameter.id, [meter] (double value) { meter->setLevel (value); });
 }
 
 void PluginUI::buildKeyboard (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* keyboard = keyboards.add (new MidiKeyboardWithOverlays (keyboardState));
+    auto* keyboard = own (new MidiKeyboardWithOverlays (keyboardState));
     panel.addAndMakeVisible (keyboard);
     keyboard->setComponentID (parameter.id);
     keyboard->setBounds (parameter.bounds);
@@ -621,7 +650,7 @@ void PluginUI::buildKeyboard (const SkinParameter& parameter, juce::Component& p
 
 void PluginUI::buildHtmlView (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* view = htmlViews.add (new ZelHtmlTextEdit());
+    auto* view = own (new ZelHtmlTextEdit());
     panel.addAndMakeVisible (view);
     view->setComponentID (parameter.id);
     view->setBounds (parameter.bounds);
@@ -635,7 +664,7 @@ void PluginUI::buildHtmlView (const SkinParameter& parameter, juce::Component& p
 
 void PluginUI::buildTable (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* table = tables.add (new ZelTableList());
+    auto* table = own (new ZelTableList());
     table->setComponentID (parameter.id);
     panel.addAndMakeVisible (table);
     table->setBounds (parameter.bounds);
@@ -666,8 +695,16 @@ void PluginUI::buildSlideSelector (const SkinParameter& parameter, juce::Compone
     if (! picture.isValid())
         return;
 
-    auto* selector = slideSelectors.add (new ZelImageSlideSelector (picture, parameter.getInteger ("Frames")));
+    auto* selector = own (new ZelImageSlideSelector (picture, parameter.getInteger ("Frames")));
     place (*selector, parameter, panel);
+
+    bindValue (parameter.id, [selector] (double value)
+    {
+        const auto page = frameForValue (selector->getNumPages(), value);
+
+        if (page != selector->getPage())
+            selector->setPage (page);
+    });
 
     selector->onPageChange = [this, selector] (int page)
     {
@@ -688,7 +725,7 @@ void PluginUI::buildSlideSelector (const SkinParameter& parameter, juce::Compone
 
 void PluginUI::buildTextField (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* field = textFields.add (new TextFieldWithLabel (parameter.id, parameter.label, {},
+    auto* field = own (new TextFieldWithLabel (parameter.id, parameter.label, {},
                                                           parameter.getInteger ("LabelWidth"),
                                                           parameter.bounds.getWidth(), parameter.bounds.getHeight()));
     panel.addAndMakeVisible (field);
@@ -698,7 +735,7 @@ void PluginUI::buildTextField (const SkinParameter& parameter, juce::Component& 
 
 void PluginUI::buildTextEditor (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* editor = textEditors.add (new juce::TextEditor (parameter.id));
+    auto* editor = own (new juce::TextEditor (parameter.id));
     panel.addAndMakeVisible (editor);
     editor->setComponentID (parameter.id);
     editor->setBounds (parameter.bounds);
@@ -712,8 +749,9 @@ void PluginUI::buildTextEditor (const SkinParameter& parameter, juce::Component&
 
 void PluginUI::buildLevelMeter (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* meter = levelMeters.add (new ZelVuMeter2());
+    auto* meter = own (new ZelVuMeter2());
     place (*meter, parameter, panel);
+    bindValue (parameter.id, [meter] (double value) { meter->setLevel (value); });
     meter->setBackgroundColour (parameter.getColour ("Color"));
     meter->setThresholds (parameter.getInteger ("Green"), parameter.getInteger ("Yellow"), parameter.getInteger ("Red"));
     meter->setLinearScale (parameter.getBoolean ("LinearScale"));
@@ -730,14 +768,15 @@ void PluginUI::buildAnimation (const SkinParameter& parameter, juce::Component& 
     if (! picture.isValid())
         return;
 
-    auto* animation = animations.add (new ImgAnimation (picture, parameter.getInteger ("Frames")));
+    auto* animation = own (new ImgAnimation (picture, parameter.getInteger ("Frames")));
     place (*animation, parameter, panel);
     animation->setPosition (0.0);
+    bindValue (parameter.id, [animation] (double value) { animation->setPosition (value); });
 }
 
 void PluginUI::buildSlideMenu (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* menu = slideMenus.add (new ZelSlideMenu (panel.getWidth(), panel.getHeight(), parameter.label));
+    auto* menu = own (new ZelSlideMenu (panel.getWidth(), panel.getHeight(), parameter.label));
     panel.addAndMakeVisible (menu);
     menu->setComponentID (parameter.id);
     menu->setName (parameter.label);
@@ -755,17 +794,18 @@ void PluginUI::buildSlideMenu (const SkinParameter& parameter, juce::Component& 
 void PluginUI::buildRockerSwitch (const SkinParameter& parameter, juce::Component& panel)
 {
     auto* rocker = new ZelRockerSwitch (parameter.label);
-    toggles.add (rocker);
+    own (rocker);
     place (*rocker, parameter, panel);
     rocker->addListener (this);
     rocker->setToggleState (parameter.defaultValue > 0.0, juce::dontSendNotification);
+    bindButton (*rocker);
     rocker->setStateTexts (parameter.getText ("OffLabel", "OFF"), parameter.getText ("OnLabel", "ON"));
     attachLabel (*rocker, parameter, panel);
 }
 
 void PluginUI::buildGroup (const SkinParameter& parameter, juce::Component& panel)
 {
-    auto* group = groups.add (new juce::GroupComponent (parameter.id, parameter.label));
+    auto* group = own (new juce::GroupComponent (parameter.id, parameter.label));
     group->setColour (juce::GroupComponent::textColourId, parameter.labelColour);
     panel.addAndMakeVisible (group);
     group->setBounds (parameter.bounds);
@@ -774,59 +814,10 @@ void PluginUI::buildGroup (const SkinParameter& parameter, juce::Component& pane
 //==============================================================================
 void PluginUI::setControlValue (const juce::String& controlId, double value)
 {
-    for (auto* button : imageButtons)
-        if (button->getComponentID() == controlId)
-            button->setToggleState (value > 0.0, juce::dontSendNotification);
+    const auto [first, last] = valueSetters.equal_range (controlId);
 
-    for (auto* button : toggles)
-        if (button->getComponentID() == controlId)
-            button->setToggleState (value > 0.0, juce::dontSendNotification);
-
-    const auto setSlider = [&controlId, value] (juce::Slider& slider)
-    {
-        if (slider.getComponentID() == controlId)
-            slider.setValue (value, juce::dontSendNotification);
-    };
-
-    for (auto* knob : knobs)             setSlider (*knob);
-    for (auto* slider : imageSliders)    setSlider (*slider);
-    for (auto* slider : sliders)         setSlider (*slider);
-
-    for (auto* comboBox : comboBoxes)
-        if (comboBox->getComponentID() == controlId)
-            comboBox->setSelectedId ((int) value, juce::dontSendNotification);
-
-    for (auto* comboBox : customComboBoxes)
-    {
-        if (comboBox->getComponentID() == controlId)
-        {
-            comboBox->setSelectedId ((int) value);
-            comboBox->repaint();
-        }
-    }
-
-    for (auto* meter : needleMeters)
-        if (meter->getComponentID() == controlId)
-            meter->setLevel (value);
-
-    for (auto* selector : slideSelectors)
-    {
-        if (selector->getComponentID() == controlId)
-        {
-            const auto page = frameForValue (selector->getNumPages(), value);
-
-            if (page != selector->getPage())
-                selector->setPage (page);
-        }
-    }
-
-    for (auto* animation : animations)
-        if (animation->getComponentID() == controlId)
-            animation->setPosition (value);
-
-    for (auto* meter : levelMeters)
-        if (meter->getComponentID() == controlId)
-            meter->setLevel (value);
+    for (auto setter = first; setter != last; ++setter)
+        setter->second (value);
 }
 
 void PluginUI::showPanel (const juce::String& panelName)
@@ -866,11 +857,22 @@ juce::Component* PluginUI::findControl (const juce::String& controlId, juce::Com
 
 juce::Label* PluginUI::findLabel (const juce::String& controlId) const
 {
-    for (auto* label : labels)
+    for (auto* label : getLabels())
         if (label->getComponentID() == controlId)
             return label;
 
     return nullptr;
+}
+
+juce::Array<juce::Label*> PluginUI::getLabels() const
+{
+    juce::Array<juce::Label*> labels;
+
+    for (auto& control : controls)
+        if (auto* label = dynamic_cast<juce::Label*> (control.get()))
+            labels.add (label);
+
+    return labels;
 }
 
 //==============================================================================

@@ -7,23 +7,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
-
-class ZelCustomComboBox;
-class ImgRotaryKnob;
-class ImgToggleButton;
-class SingleFrameImgButton;
-class ImgVerticalSlider;
-class ZelPadXY;
-class NeedleVuMeter;
-class ZelHtmlTextEdit;
-class ZelTableList;
-class ZelImageSlideSelector;
-class TextFieldWithLabel;
-class MidiKeyboardWithOverlays;
-class ZelVuMeter2;
-class ImgAnimation;
-class ZelSlideMenu;
+#include <vector>
 
 /** The editor's surface, built once from a skin description: one page per skin panel, each
     holding the controls the skin names. It owns everything it builds, reports every user change
@@ -95,7 +81,8 @@ public:
     const juce::String& getProductCode() const noexcept { return productCode; }
     const juce::String& getProductName() const noexcept { return productName; }
     int getNumPanels() const noexcept { return panels.size(); }
-    const juce::OwnedArray<juce::Label>& getLabels() const noexcept { return labels; }
+    /** Every label on the surface: the skin's "Label" controls and the captions attached to controls. */
+    juce::Array<juce::Label*> getLabels() const;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -114,6 +101,20 @@ private:
     void buildPanel (const SkinDescription::Panel& description);
     void buildDevicePage (const SkinDescription::Panel& description, juce::Component& panel);
     void buildParameter (const SkinParameter& parameter, juce::Component& panel);
+
+    using Builder = void (PluginUI::*) (const SkinParameter&, juce::Component&);
+
+    /** The builder for each skin type. */
+    static const std::map<juce::String, Builder>& builders();
+
+    /** Takes a control this surface built into its ownership. */
+    template <typename Control>
+    Control* own (Control* control);
+
+    /** How setControlValue moves a control with this ID; several controls may share one. */
+    void bindValue (const juce::String& controlId, std::function<void (double)> setValue);
+    void bindSlider (juce::Slider& slider);
+    void bindButton (juce::Button& button);
 
     /** Range, default, double-click reset and drag distance of any slider-like control. */
     void setUpValue (juce::Slider& slider, const SkinParameter& parameter, int dragDistance);
@@ -157,29 +158,10 @@ private:
     ZelTabbedComponent tabs;
 
     juce::OwnedArray<juce::Component> panels;
-    juce::OwnedArray<juce::GroupComponent> groups;
-    juce::OwnedArray<ImgRotaryKnob> knobs;
-    juce::OwnedArray<ImgToggleButton> imageButtons;
-    juce::OwnedArray<SingleFrameImgButton> singleFrameButtons;
-    juce::OwnedArray<ImgVerticalSlider> imageSliders;
-    juce::OwnedArray<juce::Slider> sliders;
-    juce::OwnedArray<juce::ComboBox> comboBoxes;
-    juce::OwnedArray<ZelCustomComboBox> customComboBoxes;
-    juce::OwnedArray<juce::ToggleButton> toggles;
-    juce::OwnedArray<juce::TextButton> textButtons;
-    juce::OwnedArray<juce::Label> labels;
-    juce::OwnedArray<juce::ImageComponent> backgroundPictures;
-    juce::OwnedArray<ZelPadXY> pads;
-    juce::OwnedArray<NeedleVuMeter> needleMeters;
-    juce::OwnedArray<ZelHtmlTextEdit> htmlViews;
-    juce::OwnedArray<ZelTableList> tables;
-    juce::OwnedArray<ZelImageSlideSelector> slideSelectors;
-    juce::OwnedArray<TextFieldWithLabel> textFields;
-    juce::OwnedArray<juce::TextEditor> textEditors;
-    juce::OwnedArray<MidiKeyboardWithOverlays> keyboards;
-    juce::OwnedArray<ZelVuMeter2> levelMeters;
-    juce::OwnedArray<ImgAnimation> animations;
-    juce::OwnedArray<ZelSlideMenu> slideMenus;
+
+    // Every control the skin built, in building order; they die newest first, before the panels.
+    std::vector<std::unique_ptr<juce::Component>> controls;
+    std::multimap<juce::String, std::function<void (double)>> valueSetters;
 
     std::unique_ptr<juce::AudioDeviceSelectorComponent> devicePage;
     std::unique_ptr<juce::Viewport> devicePageView;

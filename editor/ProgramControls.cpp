@@ -1,14 +1,14 @@
 #include "editor/ProgramControls.h"
 
 #include "editor/ProgramFileControls.h"
-#include "processor/CorvaneAudioProcessor.h"
+#include "editor/EditorConnection.h"
+#include "programs/ProgramBank.h"
 #include "widgets/MobileStyleTextEditor.h"
 #include "widgets/ZelCustomComboBox.h"
 #include "widgets/ZelDialogWindow.h"
 
 namespace
 {
-    const juce::String programChangedMessage { "ProgramChanged" };
     const juce::String emptyProgramText { "Empty Program" };
 
     constexpr juce::uint32 favouriteColour = 0xFFFDFB30;
@@ -40,7 +40,7 @@ namespace
     }
 }
 
-ProgramControls::ProgramControls (CorvaneAudioProcessor& p, juce::Component& surfaceToCover,
+ProgramControls::ProgramControls (EditorConnection& p, juce::Component& surfaceToCover,
                                   ZelDialogWindow& dialog, juce::ActionBroadcaster& editorBroadcaster)
     : processor (p), surface (surfaceToCover), dialogWindow (dialog), notifier (editorBroadcaster),
       fileControls (std::make_unique<ProgramFileControls> (p, dialog))
@@ -187,7 +187,7 @@ void ProgramControls::refreshProgramList()
         programCombo->addItem (program.name, position + 1, program.favorite ? favouriteColour : comboTextColour);
     }
 
-    notifier.sendActionMessage (programChangedMessage);
+    notifier.sendActionMessage (EditorConnection::programChangedMessage);
 }
 
 void ProgramControls::showCurrentProgram()

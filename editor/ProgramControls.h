@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-class CorvaneAudioProcessor;
+class EditorConnection;
 class MobileStyleTextEditor;
 class ProgramFileControls;
 class ZelCustomComboBox;
@@ -23,7 +23,7 @@ public:
     /** @param surface      the component the write dialog covers (the editor's PluginUI)
         @param dialogWindow the editor's one dialog for questions and errors
         @param notifier     the editor's own broadcaster, which the editor listens to */
-    ProgramControls (CorvaneAudioProcessor& processor, juce::Component& surface,
+    ProgramControls (EditorConnection& processor, juce::Component& surface,
                      ZelDialogWindow& dialogWindow, juce::ActionBroadcaster& notifier);
     ~ProgramControls();
 
@@ -67,7 +67,7 @@ private:
     /** Asks in the question form and runs onConfirmed only for OK. */
     void askThen (const juce::String& title, const juce::String& question, std::function<void()> onConfirmed);
 
-    CorvaneAudioProcessor& processor;
+    EditorConnection& processor;
     juce::Component& surface;
     ZelDialogWindow& dialogWindow;
     juce::ActionBroadcaster& notifier;

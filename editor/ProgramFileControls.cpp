@@ -1,6 +1,7 @@
 #include "editor/ProgramFileControls.h"
 
-#include "processor/CorvaneAudioProcessor.h"
+#include "editor/EditorConnection.h"
+#include "programs/ProgramBank.h"
 #include "programs/AtomicFileWriter.h"
 #include "widgets/ZelDialogWindow.h"
 
@@ -40,7 +41,7 @@ namespace
     }
 }
 
-ProgramFileControls::ProgramFileControls (CorvaneAudioProcessor& p, ZelDialogWindow& dialog)
+ProgramFileControls::ProgramFileControls (EditorConnection& p, ZelDialogWindow& dialog)
     : processor (p),
       dialogWindow (dialog),
       lastFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory))

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class CorvaneAudioProcessor;
+class EditorConnection;
 class ZelDialogWindow;
 
 /** The file side of the program menu: the current program or the whole bank written to a file of
@@ -26,7 +26,7 @@ public:
     using FileQuestion = std::function<void (bool forSaving, const juce::String& title, const juce::File& suggestion,
                                              const juce::String& patterns, std::function<void (const juce::File&)> onChosen)>;
 
-    ProgramFileControls (CorvaneAudioProcessor& processor, ZelDialogWindow& dialogWindow);
+    ProgramFileControls (EditorConnection& processor, ZelDialogWindow& dialogWindow);
     ~ProgramFileControls();
 
     void exportProgram();
@@ -55,7 +55,7 @@ private:
     void tell (const juce::String& title, const juce::String& message);
     void showError (const juce::String& message);
 
-    CorvaneAudioProcessor& processor;
+    EditorConnection& processor;
     ZelDialogWindow& dialogWindow;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::File lastFolder;

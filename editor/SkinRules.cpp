@@ -1,6 +1,6 @@
 #include "editor/SkinRules.h"
 
-#include "processor/EmbeddedResources.h"
+#include "model/EmbeddedResources.h"
 
 namespace SkinRules
 {

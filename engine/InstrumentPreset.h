@@ -36,4 +36,12 @@ struct InstrumentPreset
 
     /** Delay length in samples at a rate, truncated as every length of the engine is. */
     static int lengthInSamples (float sampleRate, float seconds) noexcept { return (int) (sampleRate * seconds); }
+
+    /** The length a delay had at the rate the voice was tuned at, in the same time at another
+        rate, between whole samples where it falls there: a resonator then rings at the tuned
+        pitch rather than at its truncation's. */
+    static double tunedLengthInSamples (float tunedRate, float sampleRate, float seconds) noexcept
+    {
+        return (double) lengthInSamples (tunedRate, seconds) * sampleRate / tunedRate;
+    }
 };

@@ -1,9 +1,8 @@
 #include "engine/LagSmoother.h"
 
-#include <cmath>
+#include "engine/Smoothing.h"
 
 void LagSmoother::setTime (float milliseconds) noexcept
 {
-    coefficient = milliseconds > 0.0f ? std::exp (std::log (0.01f) / (milliseconds * sampleRate * 0.001f))
-                                      : 0.0f;
+    coefficient = milliseconds > 0.0f ? smoothing::poleForTime (milliseconds, sampleRate) : 0.0f;
 }

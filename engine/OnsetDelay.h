@@ -5,7 +5,7 @@
 /** The delay behind the onset of the automatic vibrato. It is only ever fed one value, so
     instead of storing a second of copies of it (and clearing them at every note-on) it counts:
     it returns 0 until `length` samples have gone in since it was cleared, then the value,
-    exactly as a DelayLine of that length fed the same value would. Audio thread.
+    exactly as a DelayBuffer of that length fed the same value would. Audio thread.
 */
 class OnsetDelay
 {

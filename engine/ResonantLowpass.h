@@ -16,6 +16,11 @@ public:
         fb = feedback;
     }
 
+    /** The coefficients written for one rate, moved to another: rateScale is the written rate
+        over the new one. Each stage's pole keeps its time in seconds and the resonance stays;
+        scale 1 keeps the written bits. */
+    void setCoefficients (float cutoffCoefficient, float feedback, float rateScale) noexcept;
+
     float process (float input) noexcept
     {
         // The offset keeps the states out of the denormal range.

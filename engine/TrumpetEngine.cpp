@@ -1,6 +1,7 @@
 #include "engine/TrumpetEngine.h"
 
 #include "engine/InstrumentPreset.h"
+#include "engine/MeasuredLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,11 @@
 namespace
 {
     constexpr float referenceRate = 48000.0f;
+
+    // The rate at which the constants written in samples (the filters, the fixed one-pole, the
+    // resonator's length) were tuned; at any other rate they are worked out from their values
+    // there, so that the voice sounds the same.
+    constexpr float tunedRate = 44100.0f;
     constexpr float twoPi = SineOscillator::twoPi;
 
     // 1/127 in single precision: velocity 127 gives exactly 1.0.
@@ -18,18 +24,27 @@ namespace
     constexpr float randomScale = 3.051757e-5f;
 
     // The fixed one-pole behind the delayed-excitation mix, the pressure and the automatic
-    // vibrato: a time constant of 2000 samples at any rate.
-    constexpr float onePolePole = 0.9995f;
-    constexpr float onePoleGain = 0.00050002337f;
+    // vibrato: a time constant of 2000 samples at 44.1 kHz, the same time at any rate.
+    constexpr OnePoleLowpass fixedSmoother { 0.9995f, 0.00050002337f };
+
+    // The loop filter of the breath noise comb.
+    constexpr OnePoleLowpass noiseCombLoop { 0.5f, 0.5f };
+    constexpr float noiseCombFeedback = 0.977f;
+
+    // The time of the glide of the voicing gain between notes that overlap.
+    constexpr float voicingGlideMilliseconds = 5.0f;
+
+    constexpr float writtenBreathAttackSeconds = 0.012f;
+
+    // Dynamic Range at 1: the span from velocity 20 to 127 it aims at, and the breath attack of
+    // a velocity-20 note.
+    constexpr float widenedVelocitySpanDb = 30.0f;
+    constexpr float softestBreathAttackSeconds = 0.12f;
+    constexpr float softestVelocity = 20.0f;
 
     constexpr float autoVibratoTarget = 0.015f;
     // Every note-on retriggers the shape envelope to an output peak of 0.3 (the square root).
     constexpr float shapePeak = 0.5477226f;
-
-    float fixedOnePole (float state, float input) noexcept
-    {
-        return onePoleGain * input + onePolePole * state;
-    }
 
     /** A chaotic map instead of a random generator: one multiplication per sample, and the
         state stays between 19 and 20, so its square lies between 361 and 400. Returns -1 ... 1. */
@@ -67,7 +82,8 @@ namespace
 //==============================================================================
 TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
     : sampleRate (rate),
-      rateRatio (referenceRate / rate),
+      rateScale (tunedRate / rate),
+      smoother (fixedSmoother.atRate (rateScale)),
       lipOscillator (rate),
       vibratoLfo (rate),
       breathEnvelope (rate),
@@ -78,9 +94,10 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
       bendSmoother (rate),
       aftertouchSmoother (rate),
       glideSmoother (rate),
+      voicingGainSmoother (rate),
       excitationDelay (longestPresetLength (rate, &InstrumentPreset::excitationDelaySeconds)),
       vibratoOnsetDelay ((int) rate),
-      resonator (longestPresetLength (rate, &InstrumentPreset::resonatorSeconds)),
+      resonator (longestPresetLength (rate, &InstrumentPreset::resonatorSeconds) + 1),
       noiseComb (longestPresetLength (rate, &InstrumentPreset::noiseCombSeconds)),
       restHoldSamples ((int) std::ceil (restHoldSeconds * rate))
 {
@@ -93,7 +110,11 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
     pedalEnvelope.setTimes (0.08f, 0.002f, 1.0f, 0.1f);
     setNoteDuration (0.0f);
 
-    noiseComb.setLoop (0.977f, 0.5f, 0.5f);
+    const auto combLoop = noiseCombLoop.atRate (rateScale);
+    noiseComb.setLoop (noiseCombFeedback, combLoop.pole, combLoop.gain);
+
+    voicingGainSmoother.setTime (voicingGlideMilliseconds);
+    voicingGainSmoother.setValue (1.0f);
 
     setInstrumentType (0);
 }
@@ -122,25 +143,35 @@ void TrumpetEngine::setInstrumentType (int type) noexcept
         lowestNote = preset.lowestNote;
         highestNote = preset.highestNote;
 
-        noiseFilter.configure (preset.noiseFilter.cutoff, preset.noiseFilter.resonance, rateRatio);
-        shaperFilter.configure (preset.shaperFilter.cutoff, preset.shaperFilter.resonance, rateRatio);
-        outputFilter.setCoefficients (preset.outputFilterCoefficient, preset.outputFilterFeedback);
+        configureAtRate (noiseFilter, preset.noiseFilter);
+        configureAtRate (shaperFilter, preset.shaperFilter);
+        outputFilter.setCoefficients (preset.outputFilterCoefficient, preset.outputFilterFeedback, rateScale);
 
         const auto& noise = preset.noiseEnvelope;
         noiseEnvelope.setTimes (noise.attack, noise.decay, noise.sustain, noise.release);
         const auto& shape = preset.shapeEnvelope;
         shapeEnvelope.setTimes (shape.attack, shape.decay, shape.sustain, shape.release);
 
-        excitationDelay.setLength (InstrumentPreset::lengthInSamples (sampleRate, preset.excitationDelaySeconds));
-        resonator.setLength (InstrumentPreset::lengthInSamples (sampleRate, preset.resonatorSeconds));
-        resonator.setLoop (preset.resonatorFeedback, preset.resonatorPole, preset.resonatorGain);
+        excitationDelay.setLengthKeepingHistory (InstrumentPreset::lengthInSamples (sampleRate, preset.excitationDelaySeconds));
+        resonator.setLength (InstrumentPreset::tunedLengthInSamples (tunedRate, sampleRate, preset.resonatorSeconds));
+        const auto loop = OnePoleLowpass { preset.resonatorPole, preset.resonatorGain }.atRate (rateScale);
+        resonator.setLoop (preset.resonatorFeedback, loop.pole, loop.gain);
         noiseComb.setLength (InstrumentPreset::lengthInSamples (sampleRate, preset.noiseCombSeconds));
 
         resonatorMix = preset.resonatorMix;
         outputGain = preset.outputGain;
+        instrumentType = type;
     }
 
     reset();
+}
+
+void TrumpetEngine::configureAtRate (ResonantLowpass& filter, const InstrumentPreset::FilterSetting& setting) const noexcept
+{
+    // The preset cutoffs are written for 48 kHz and were scaled to 44.1 kHz, where the voice
+    // was tuned; from there each filter keeps its response at the present rate.
+    filter.configure (setting.cutoff, setting.resonance, referenceRate / tunedRate);
+    filter.setCoefficients (filter.getCutoffCoefficient(), filter.getFeedback(), rateScale);
 }
 
 void TrumpetEngine::reset() noexcept
@@ -245,8 +276,9 @@ bool TrumpetEngine::hasSettled() const noexcept
     const auto lagged = aftertouchSmoother.getValue();
     const auto& glide = autoBendActive ? bendSmoother : glideSmoother;
     return aftertouchSmoother.wouldStay (aftertouch) && glide.wouldStay (targetFrequency)
-        && fixedOnePole (pressure, lagged + expression) == pressure
-        && fixedOnePole (delayMix, delayMixTarget) == delayMix;
+        && smoother.process (pressure, lagged + expression) == pressure
+        && smoother.process (delayMix, delayMixTarget) == delayMix
+        && voicingGainSmoother.wouldStay (voicingGainTarget);
 }
 
 void TrumpetEngine::wake() noexcept
@@ -270,7 +302,7 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
                                          : glideSmoother.step (targetFrequency);
 
         const auto laggedAftertouch = aftertouchSmoother.step (aftertouch);
-        pressure = fixedOnePole (pressure, laggedAftertouch + expression);
+        pressure = smoother.process (pressure, laggedAftertouch + expression);
 
         const auto swell = swellEnvelope.tick();
         const auto breathDrive = breathEnvelope.tick();
@@ -283,7 +315,7 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
         lipOscillator.setPhaseIncrement (freq * bendFactor * vib * twoPi * lipOscillator.getInverseSampleRate());
         const auto lip = lipOscillator.step();
 
-        delayMix = fixedOnePole (delayMix, delayMixTarget);
+        delayMix = smoother.process (delayMix, delayMixTarget);
 
         const auto excitation = lip * drive + breath;
         const auto delayed = excitationDelay.writeThenRead (excitation);
@@ -306,11 +338,11 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
 
         if (autoVibratoEnabled)
         {
-            autoVibratoSmooth = fixedOnePole (autoVibratoSmooth, vibratoOnsetDelay.writeThenRead (autoVibratoTarget));
+            autoVibratoSmooth = smoother.process (autoVibratoSmooth, vibratoOnsetDelay.writeThenRead (autoVibratoTarget));
             autoVibratoDepth = autoVibratoSmooth;
         }
 
-        output[i] = (out - outputFilter.process (out)) * outputGain;
+        output[i] = (out - outputFilter.process (out)) * outputGain * voicingGainSmoother.step (voicingGainTarget);
     }
 }
 
@@ -342,6 +374,8 @@ void TrumpetEngine::noteOn (int note, int velocity) noexcept
     if (! legato)
         startDetachedNote (k, vn);
 
+    updateVoicingGain();
+
     shapeEnvelope.trigger (shapePeak);
 
     const int interval = k - previousNote;
@@ -351,7 +385,7 @@ void TrumpetEngine::noteOn (int note, int velocity) noexcept
     if (std::abs (interval) <= 2)
     {
         glideSmoother.setTime (10.0f);
-        delayMixTarget = 1.0f;
+        setDelayMixTarget (1.0f);
     }
     else if (! legato)
     {
@@ -359,7 +393,7 @@ void TrumpetEngine::noteOn (int note, int velocity) noexcept
         glideSmoother.setValue (noteFrequencies[(std::size_t) currentNote]);
         bendSmoother.setValue (noteFrequencies[(std::size_t) currentNote - 1]);
         autoBendActive = true;
-        delayMixTarget = 1.0f;
+        setDelayMixTarget (1.0f);
     }
     else if (alternateKeyEnabled && std::abs (interval) >= 12)
     {
@@ -370,7 +404,7 @@ void TrumpetEngine::noteOn (int note, int velocity) noexcept
     else
     {
         glideSmoother.setTime ((1.0f - vn) * (interval > 0 ? 350.0f : 150.0f));
-        delayMixTarget = 5.0f;
+        setDelayMixTarget (5.0f);
     }
 }
 
@@ -381,9 +415,35 @@ void TrumpetEngine::startDetachedNote (int offsetNote, float vn) noexcept
     const auto kn = (float) offsetNote * midiScale;
     const auto registerGain = offsetNote <= 60 ? 1.1f : 0.8f;
 
+    const auto softness = std::clamp ((1.0f - vn) / (1.0f - softestVelocity * midiScale), 0.0f, 1.0f);
+    const auto widening = dynamicRange * softness;
+    const auto attack = writtenBreathAttackSeconds + widening * (softestBreathAttackSeconds - writtenBreathAttackSeconds);
+    breathEnvelope.setTimes (attack, breathEnvelope.getDecayTime(), breathEnvelope.getSustainLevel(), breathEnvelope.getReleaseTime());
+    velocityLevelDb = -widening * std::max (0.0f, widenedVelocitySpanDb - MeasuredLevels::velocitySpanDb[(std::size_t) instrumentType]);
+
+    // A note after silence starts at its own level rather than gliding from the last one's.
+    startVoicingGainAtTarget = breathEnvelope.isIdle();
+
     breathEnvelope.trigger (squareRoot ((1.0f - velocitySensitivity * (1.0f - vn)) * (1.0f - kn) * registerGain));
     swellEnvelope.trigger (squareRoot (vn * 0.2f));
     noiseEnvelope.trigger (squareRoot (vn * 0.5f));
+}
+
+void TrumpetEngine::updateVoicingGain() noexcept
+{
+    const auto balanceDb = registerBalance * MeasuredLevels::registerCorrectionDb[(std::size_t) instrumentType][(std::size_t) currentNote];
+    voicingGainTarget = (float) std::pow (10.0, (double) (velocityLevelDb + balanceDb) / 20.0);
+
+    if (startVoicingGainAtTarget)
+        voicingGainSmoother.setValue (voicingGainTarget);
+
+    startVoicingGainAtTarget = false;
+}
+
+void TrumpetEngine::setDelayMixTarget (float writtenTarget) noexcept
+{
+    writtenDelayMixTarget = writtenTarget;
+    delayMixTarget = writtenTarget * (1.0f - legatoClarity);
 }
 
 void TrumpetEngine::restartVibrato() noexcept
@@ -426,6 +486,7 @@ void TrumpetEngine::noteOff (int note) noexcept
         previousNote = heldKey;
         targetFrequency = noteFrequencies[(std::size_t) heldKey] * ((randomUnit() * 0.008f - 0.004f) * randomness + 1.0f);
         glideSmoother.setTime (50.0f);
+        updateVoicingGain();
         return;
     }
 
@@ -467,18 +528,18 @@ void TrumpetEngine::setPitchBend (float bend) noexcept
 
     if (bend > 0.01f)
     {
-        delayMixTarget = 5.0f;
+        setDelayMixTarget (5.0f);
         bendFactor = (float) std::pow (2.0, (double) (bend * bendUpRange));
     }
     else if (bend < -0.01f)
     {
-        delayMixTarget = 3.5f;
+        setDelayMixTarget (3.5f);
         breathNoiseLevel = (1.0f - 2.0f * bend) * 0.01f;
         bendFactor = (float) std::pow (2.0, (double) (bend * bendDownRange));
     }
     else
     {
-        delayMixTarget = 1.0f;
+        setDelayMixTarget (1.0f);
         bendFactor = 1.0f;
     }
 }
@@ -505,6 +566,14 @@ void TrumpetEngine::setRandomness (float x) noexcept             { randomness = 
 void TrumpetEngine::setAlternateKeyEnabled (bool on) noexcept    { alternateKeyEnabled = on; }
 void TrumpetEngine::setShrillTimbre (bool on) noexcept           { shrillTimbre = on; }
 void TrumpetEngine::setVelocitySensitivity (float x) noexcept    { velocitySensitivity = x; }
+void TrumpetEngine::setDynamicRange (float x) noexcept           { dynamicRange = x; }
+void TrumpetEngine::setRegisterBalance (float x) noexcept        { registerBalance = x; }
+
+void TrumpetEngine::setLegatoClarity (float x) noexcept
+{
+    legatoClarity = x;
+    setDelayMixTarget (writtenDelayMixTarget);
+}
 
 void TrumpetEngine::setNoteDuration (float x) noexcept
 {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/DampedDelayLine.h"
-#include "engine/DelayLine.h"
+#include "engine/DelayBuffer.h"
+#include "engine/InstrumentPreset.h"
 #include "engine/Envelope.h"
 #include "engine/LagSmoother.h"
+#include "engine/OnePoleLowpass.h"
 #include "engine/OnsetDelay.h"
 #include "engine/RandomSource.h"
 #include "engine/ResonantLowpass.h"
@@ -22,21 +24,30 @@
     processor's audio thread). setInstrumentType, setTuning, reset and setPedalBendEnabled
     rewrite buffers that rendering reads, and cut a sounding note: the processor runs them at
     silence. Nothing here allocates after construction.
+
+    Threads, in the processor's vocabulary: the constructor "Thread: any but audio" (it
+    allocates); every other public function "Thread: audio", as each section below repeats.
 */
 class TrumpetEngine
 {
 public:
     static constexpr int numInstrumentTypes = 5;
 
+    /** Thread: any but audio. */
     TrumpetEngine (float sampleRate, float tuningHz);
+
+    //==============================================================================
+    // Rendering. Thread: audio.
 
     /** Returns the next mono output sample; call exactly once per sample at the engine's rate. */
     float renderSample() noexcept;
 
-    /** renderSample for each of numSamples samples, into output. Audio thread. */
+    /** renderSample for each of numSamples samples, into output. */
     void renderBlock (float* output, int numSamples) noexcept;
 
     //==============================================================================
+    // Resting. Thread: audio.
+
     /** The voice rests once no key is held, every envelope is idle, its smoothers have settled
         and its output has stayed below restLevel for restHoldSeconds. A resting voice writes
         zeros without computing and keeps its oscillators and breath noise where they stopped,
@@ -59,6 +70,7 @@ public:
     static constexpr float restHoldSeconds = 0.05f;
 
     //==============================================================================
+    // Notes and the instrument. Thread: audio.
     void noteOn (int note, int velocity) noexcept;
     void noteOff (int note) noexcept;
 
@@ -72,6 +84,8 @@ public:
     void setInstrumentType (int type) noexcept;
 
     //==============================================================================
+    // Playing controls and settings. Thread: audio.
+
     /** bend runs from -0.5 to +0.5; +-0.5 gives exactly the chosen up or down range. */
     void setPitchBend (float bend) noexcept;
     void setBendUpRange (int semitones) noexcept;
@@ -91,6 +105,19 @@ public:
     void setShrillTimbre (bool on) noexcept;
     void setVelocitySensitivity (float x) noexcept;
 
+    //==============================================================================
+    // Voicing beyond the written model; each leaves the written sound at 0. Thread: audio.
+
+    /** 0 ... 1: scales the delayed excitation, which smears slurs, down to none at 1. */
+    void setLegatoClarity (float x) noexcept;
+
+    /** 0 ... 1: widens the velocity-to-level response of detached notes towards 30 dB from
+        velocity 20 to 127 and lengthens the breath attack of soft ones. */
+    void setDynamicRange (float x) noexcept;
+
+    /** 0 ... 1: evens the steady level from key to key by the measured correction. */
+    void setRegisterBalance (float x) noexcept;
+
     /** Resets the voice before switching, so the change is never heard mid-note. */
     void setPedalBendEnabled (bool on) noexcept;
     void setPedal (bool down) noexcept;
@@ -99,7 +126,8 @@ public:
     void setRandomSeed (unsigned int seed) noexcept;
 
     //==============================================================================
-    // Read-only views of the voice's state, for tests and diagnostics.
+    // Read-only views of the voice's state, for tests and diagnostics. Thread: audio (or any
+    // thread while nothing renders).
     float getSampleRate() const noexcept                    { return sampleRate; }
     float getNoteFrequency (int offsetNote) const           { return noteFrequencies[(std::size_t) offsetNote]; }
     int getNoteOffset() const noexcept                      { return noteOffset; }
@@ -136,6 +164,7 @@ public:
     float getAutoVibratoDepth() const noexcept              { return autoVibratoDepth; }
     float getResonatorMix() const noexcept                  { return resonatorMix; }
     float getOutputGain() const noexcept                    { return outputGain; }
+    float getVoicingGainTarget() const noexcept             { return voicingGainTarget; }
 
     const SineOscillator& getLipOscillator() const noexcept { return lipOscillator; }
     const SineOscillator& getVibratoLfo() const noexcept    { return vibratoLfo; }
@@ -144,7 +173,7 @@ public:
     const Envelope& getNoiseEnvelope() const noexcept       { return noiseEnvelope; }
     const Envelope& getShapeEnvelope() const noexcept       { return shapeEnvelope; }
     const Envelope& getPedalEnvelope() const noexcept       { return pedalEnvelope; }
-    const DelayLine& getExcitationDelay() const noexcept    { return excitationDelay; }
+    const DelayBuffer& getExcitationDelay() const noexcept    { return excitationDelay; }
     const OnsetDelay& getVibratoOnsetDelay() const noexcept { return vibratoOnsetDelay; }
     const DampedDelayLine& getResonator() const noexcept    { return resonator; }
     const DampedDelayLine& getNoiseComb() const noexcept    { return noiseComb; }
@@ -160,13 +189,18 @@ private:
     void trackRest (const float* output, int numSamples) noexcept;
 
     void buildNoteFrequencies (float tuningHz) noexcept;
+    void configureAtRate (ResonantLowpass& filter, const InstrumentPreset::FilterSetting& setting) const noexcept;
     void startDetachedNote (int offsetNote, float normalisedVelocity) noexcept;
     void restartVibrato() noexcept;
+    void setDelayMixTarget (float writtenTarget) noexcept;
+    void updateVoicingGain() noexcept;
     float randomUnit() noexcept;
     float randomBetween (float low, float high) noexcept;
 
     float sampleRate;
-    float rateRatio;
+    float rateScale;
+    OnePoleLowpass smoother;
+    int instrumentType = 0;
     std::array<float, 128> noteFrequencies {};
     int currentNote = 0;
     float targetFrequency = 0.0f;
@@ -178,6 +212,7 @@ private:
     float bendFactor = 1.0f;
     float bendUpRange = 2.0f, bendDownRange = 0.16666667f;
     float delayMixTarget = 1.0f;
+    float writtenDelayMixTarget = 1.0f;
     float delayMix = 0.0f;
     float breathNoiseLevel = 0.01f;
     float velocitySensitivity = 0.5f;
@@ -198,13 +233,19 @@ private:
     bool pedalBendEnabled = true;
     float resonatorMix = 0.0f;
     float outputGain = 0.0f;
+    float legatoClarity = 0.0f;
+    float dynamicRange = 0.0f;
+    float registerBalance = 0.0f;
+    float velocityLevelDb = 0.0f;
+    float voicingGainTarget = 1.0f;
+    bool startVoicingGainAtTarget = false;
     double chaosState = 19.19191919191919;
 
     SineOscillator lipOscillator, vibratoLfo;
     Envelope breathEnvelope, swellEnvelope, noiseEnvelope, shapeEnvelope, pedalEnvelope;
-    LagSmoother bendSmoother, aftertouchSmoother, glideSmoother;
+    LagSmoother bendSmoother, aftertouchSmoother, glideSmoother, voicingGainSmoother;
     ResonantLowpass noiseFilter, shaperFilter, outputFilter;
-    DelayLine excitationDelay;
+    DelayBuffer excitationDelay;
     OnsetDelay vibratoOnsetDelay;
     DampedDelayLine resonator, noiseComb;
     WaveShaper waveShaper;

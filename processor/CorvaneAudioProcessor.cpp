@@ -3,13 +3,14 @@
 #include "editor/CorvaneAudioProcessorEditor.h"
 #include "engine/InstrumentPreset.h"
 #include "engine/TrumpetEngine.h"
-#include "processor/dsp/ChainRest.h"
-#include "processor/dsp/ChangeGate.h"
-#include "processor/dsp/OutputStage.h"
-#include "processor/dsp/StereoDelay.h"
-#include "processor/dsp/SwitchFade.h"
-#include "processor/dsp/TankReverb.h"
-#include "processor/WellFormedText.h"
+#include "engine/ChainRest.h"
+#include "engine/ChangeGate.h"
+#include "engine/OutputCeiling.h"
+#include "engine/OutputStage.h"
+#include "engine/StereoDelay.h"
+#include "engine/SwitchFade.h"
+#include "engine/TankReverb.h"
+#include "model/WellFormedText.h"
 #include "programs/ProgramXml.h"
 
 namespace
@@ -33,11 +34,8 @@ namespace
     constexpr double voiceReleaseSeconds = 1.0;
 
     // Reverb Size 0 ... 1 is a size factor of 0.5 ... 1.5.
-    constexpr float reverbSizeOffset = 0.5f;
 
     const juce::String bankName { "Corvane" };
-    const juce::String programChangedMessage { "ProgramChanged" };
-    const juce::String updateParameterPrefix { "UpdateParameter=" };
 
     /** Marks the calling thread as the one rendering (or notifying) for its processor while alive.
         A thread id rather than a thread_local: in a plug-in library the first use of a
@@ -183,7 +181,7 @@ double CorvaneAudioProcessor::effectTailSeconds (float attenuation, bool evenWhe
                                                   attenuation);
     const auto room = level (ParameterIndex::reverbLevel) > 0.0f
                           ? TankReverb::tailSeconds (getSampleRateInUse(), value (ParameterIndex::reverbDecay),
-                                                     value (ParameterIndex::reverbSize) + reverbSizeOffset, attenuation)
+                                                     reverbSizeFactor (value (ParameterIndex::reverbSize)), attenuation)
                           : 0.0f;
 
     return (double) echoes + (double) room;
@@ -450,6 +448,7 @@ void CorvaneAudioProcessor::renderAfterTheVoice (float* left, float* right, int 
     outputStage->processBlock (left, right, count);
     changeGate->processChunk (left, right, count);
     switchFade->processChunk (left, right, count);
+    outputCeiling.processBlock (left, right, count);
     trackSilence (left, right, count);
 }
 
@@ -705,8 +704,8 @@ void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
         case ParameterIndex::expression:            engine->setExpression (x); break;
         case ParameterIndex::noteDuration:          engine->setNoteDuration (x); break;
         case ParameterIndex::autoVibrato:           engine->setAutoVibratoEnabled (on != 0); break;
-        case ParameterIndex::vibratoRate:           engine->setVibratoRate (x * 2.0f + 4.0f); break;
-        case ParameterIndex::bendRate:              engine->setAutoBendTime (x * 150.0f + 100.0f); break;
+        case ParameterIndex::vibratoRate:           engine->setVibratoRate (valueInUnit (index, x)); break;
+        case ParameterIndex::bendRate:              engine->setAutoBendTime (valueInUnit (index, x)); break;
         case ParameterIndex::bendUpRange:           engine->setBendUpRange ((int) m); break;
         case ParameterIndex::bendDownRange:         engine->setBendDownRange ((int) m); break;
         case ParameterIndex::randomness:            engine->setRandomness (x); break;
@@ -720,15 +719,19 @@ void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
         case ParameterIndex::delaySpread:           stereoDelay->setSpread (x); break;
         case ParameterIndex::reverbLevel:           reverb->setLevel (x); break;
         case ParameterIndex::reverbDecay:           reverb->setDecay (x); break;
-        case ParameterIndex::reverbDamping:            reverb->setDamping (x); break;
+        case ParameterIndex::reverbDamping:         reverb->setDamping (x); break;
         case ParameterIndex::volume:                outputStage->setVolume (x); break;
+        case ParameterIndex::legatoClarity:         engine->setLegatoClarity (x); break;
+        case ParameterIndex::dynamicRange:          engine->setDynamicRange (x); break;
+        case ParameterIndex::registerBalance:       engine->setRegisterBalance (x); break;
+        case ParameterIndex::outputCeiling:         outputCeiling.setEnabled (on != 0); break;
 
         case ParameterIndex::reverbSize:
             // Resizing empties the tank: at silence at once, otherwise behind a fade of the wet sound.
             if (switchingNow)
-                reverb->setSize (x + reverbSizeOffset);
+                reverb->setSize (reverbSizeFactor (x));
             else
-                reverb->requestSize (x + reverbSizeOffset);
+                reverb->requestSize (reverbSizeFactor (x));
             break;
 
         case ParameterIndex::instrumentType:
@@ -936,7 +939,7 @@ void CorvaneAudioProcessor::retuneEngine()
 //==============================================================================
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
 {
-    auto* editor = new CorvaneAudioProcessorEditor (*this);
+    auto* editor = new CorvaneAudioProcessorEditor (*this, *this);
 
     // The newest editor is the only one that hears from the processor.
     removeAllActionListeners();

@@ -3,10 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
-#include "engine/AudioThreadGuard.h"
+#include "editor/EditorConnection.h"
+#include "processor/AudioThreadGuard.h"
 #include "processor/KeyboardEventQueue.h"
+#include "engine/OutputCeiling.h"
 #include "processor/MidiEventQueue.h"
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 #include "processor/ProgramSnapshot.h"
 #include "processor/SnapshotExchange.h"
 #include "processor/SoundingNotes.h"
@@ -59,76 +61,102 @@ class ChainRest;
 */
 class CorvaneAudioProcessor : public juce::AudioProcessor,
                               public juce::ActionBroadcaster,
+                              public EditorConnection,
                               private juce::AudioProcessorParameter::Listener,
                               private juce::Timer
 {
 public:
+    // Every public function names the threads that may call it, last in its comment:
+    //   "Thread: audio."          the host's audio thread, inside processBlock;
+    //   "Thread: message."        the message thread (the editor, the host's editor and program calls);
+    //   "Thread: any."            any thread, the audio thread included, without waiting on another;
+    //   "Thread: any but audio."  any thread except the audio thread (it may read files or wait).
+    // Host calls that JUCE's wrappers make (construction, preparation, state) come on whatever
+    // thread the host chooses, never the audio thread and never during processBlock.
+
+    /** Thread: any but audio. */
     CorvaneAudioProcessor();
     ~CorvaneAudioProcessor() override;
 
+    /** Thread: any. */
     const juce::String getName() const override;
 
+    /** A new rate or block size: the sound objects are rebuilt and swapped in. Thread: any but audio. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    /** Thread: any but audio. */
     void releaseResources() override;
+    /** Thread: any but audio. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Audio thread. */
+    /** Thread: audio. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
-    /** From the last note-off until the output is below -90 dBFS, at the current settings. Any thread. */
+    /** From the last note-off until the output is below -90 dBFS, at the current settings. Thread: any. */
     double getTailLengthSeconds() const override;
+    /** Thread: any. */
     bool acceptsMidi() const override;
+    /** Thread: any. */
     bool producesMidi() const override;
+    /** Thread: any. */
     bool isMidiEffect() const override;
 
+    /** The newest editor is the only one that hears from the processor. Thread: message. */
     juce::AudioProcessorEditor* createEditor() override;
+    /** Thread: any. */
     bool hasEditor() const override;
 
+    /** Read without the bank's lock. Thread: any. */
     int getNumPrograms() override;
+    /** Read without the bank's lock. Thread: any. */
     int getCurrentProgram() override;
 
-    /** From the host or the editor (message thread): loads the stored program at once. On the
-        audio thread inside processBlock: switches to it from the snapshot at the next silence. */
+    /** From the host or the editor: loads the stored program at once. Inside processBlock (a
+        MIDI program change): switches to it from the snapshot at the next silence.
+        Thread: any. */
     void setCurrentProgram (int index) override;
+    /** Thread: any but audio. */
     const juce::String getProgramName (int index) override;
+    /** Thread: any but audio. */
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Thread: any but audio. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Thread: any but audio. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Builds a new engine, delay, reverb, output stage and gates for the rate, sets them to the
         current parameter values and swaps them in where the audio thread cannot be using the old
-        ones. Not on the audio thread. */
+        ones. Thread: any but audio. */
     void createDspObjects (float sampleRate);
 
-    /** The processor's parameter for a table identifier, or nullptr. Any thread. */
+    /** The processor's parameter for a table identifier, or nullptr. Thread: any. */
     juce::AudioProcessorParameter* getParameterForId (const juce::String& id) const;
 
-    /** The output level for the editor's display; any thread. */
-    float getOutputLevel() const;
+    /** The output level for the editor's display. Thread: any. */
+    float getOutputLevel() const override;
 
     /** Whether the sound path may stop computing once nothing audible is left (it may unless
-        told otherwise): a path that never rests is what a resting one is compared against. Any
-        thread; the audio thread takes it at its next block. */
+        told otherwise): a path that never rests is what a resting one is compared against. The
+        audio thread takes it at its next block. Thread: any. */
     void setChainMayRest (bool mayRest) noexcept    { chainMayRest.store (mayRest); }
 
-    /** Whether the sound path ended the last block resting. Any thread. */
+    /** Whether the sound path ended the last block resting. Thread: any. */
     bool isChainResting() const noexcept            { return chainResting.load (std::memory_order_relaxed); }
 
     /** A note of the editor's keyboards (note on or note off), for the audio thread's next block.
-        Its channel is replaced by the one the instrument listens to. Message thread only: the
-        queue has one producer. */
-    void addKeyboardMidi (const juce::MidiMessage& message);
+        Its channel is replaced by the one the instrument listens to. The queue has one
+        producer. Thread: message. */
+    void addKeyboardMidi (const juce::MidiMessage& message) override;
 
-    /** The keys the voice held at the end of the last block, from any source. Any thread. */
-    SoundingNotes::Set getSoundingNotes() const noexcept   { return soundingNotes.get(); }
+    /** The keys the voice held at the end of the last block, from any source. Thread: any. */
+    SoundingNotes::Set getSoundingNotes() const noexcept override   { return soundingNotes.get(); }
 
-    /** The lowest and highest MIDI note the current instrument plays. Any thread. */
-    std::pair<int, int> getPlayingRange() const;
+    /** The lowest and highest MIDI note the current instrument plays. Thread: any. */
+    std::pair<int, int> getPlayingRange() const override;
 
     /** Calls inspector (engine, stereoDelay, reverb, outputStage) with the audio thread kept
-        out, for diagnostics and tests. Never from the audio thread outside processBlock. */
+        out, for diagnostics and tests. Thread: any but audio. */
     template <typename Inspector>
     void inspectSoundObjects (Inspector&& inspector)
     {
@@ -137,27 +165,35 @@ public:
     }
 
     //==============================================================================
-    /** The stored text of a global setting, or `defaultText` when none is stored. Message thread. */
-    juce::String getSetting (const juce::String& key, const juce::String& defaultText) const;
+    /** The stored text of a global setting, or `defaultText` when none is stored. Thread: message. */
+    juce::String getSetting (const juce::String& key, const juce::String& defaultText) const override;
 
-    /** Re-reads the settings file and decodes all five options. Message thread. */
-    void loadGlobalSettings();
+    /** Re-reads the settings file and decodes all five options. Thread: message. */
+    void loadGlobalSettings() override;
 
     /** Stores one option in the settings file shared by all instances and decodes it.
-        Message thread.
-        @returns false when the file could not be written; the option is in force all the same */
-    bool setGlobalSetting (const juce::String& key, const juce::String& text);
+        @returns false when the file could not be written; the option is in force all the same
+        Thread: message. */
+    bool setGlobalSetting (const juce::String& key, const juce::String& text) override;
 
     /** What the bank and the settings store had to set aside or recover since last asked, once.
-        Message thread. */
-    juce::String takeRecoveryNotices();
+        Thread: message. */
+    juce::String takeRecoveryNotices() override;
 
-    /** The stored programs; the editor stores, deletes, renames and restores through it. Message thread. */
-    ProgramBank& getProgramBank() noexcept          { return *programBank; }
+    /** The stored programs; the editor stores, deletes, renames and restores through it. Thread: message. */
+    ProgramBank& getProgramBank() noexcept override { return *programBank; }
 
-    /** The folder of the bank and settings files, ending in a separator. */
+    /** Where the processor tells the editor of changes. Thread: message. */
+    juce::ActionBroadcaster& getEditorMessages() override           { return *this; }
+    /** Parameter `index` of the table. Thread: any. */
+    juce::AudioProcessorParameter& getParameterAt (int index) override { return *getParameters()[index]; }
+    /** Thread: any. */
+    bool isStandaloneApplication() const noexcept override          { return wrapperType == wrapperType_Standalone; }
+
+    /** The folder of the bank and settings files, ending in a separator. Thread: any. */
     const juce::String& getSettingsFolder() const noexcept { return settingsFolder; }
 
+    /** The decoded global options. Thread: any. */
     int getMidiChannel() const noexcept             { return midiChannel; }
     bool getReceiveProgramChange() const noexcept   { return receiveProgramChange; }
     int getExpressionCC() const noexcept            { return expressionCC; }
@@ -239,6 +275,7 @@ private:
     std::unique_ptr<ChangeGate> changeGate;
     std::unique_ptr<SwitchFade> switchFade;
     std::unique_ptr<ChainRest> chainRest;
+    OutputCeiling outputCeiling;
 
     juce::String settingsFolder;
     std::unique_ptr<GlobalSettingsStore> settingsStore;

@@ -13,7 +13,9 @@ std::unique_ptr<ProgramSnapshot> ProgramSnapshot::fromBank (const ProgramBank& b
     for (int position = 0; position < count; ++position)
     {
         Values values;
-        values.fill (std::numeric_limits<float>::quiet_NaN());
+
+        for (int index = 0; index < numParameters; ++index)
+            values[(size_t) index] = valueWhenMissing (index).value_or (std::numeric_limits<float>::quiet_NaN());
 
         // As when a program is loaded from the file: the last entry of an ID counts, and a
         // negative value marks a parameter stored as text, which keeps its value.

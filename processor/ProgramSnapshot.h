@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 
 #include <array>
 #include <cmath>
@@ -11,7 +11,8 @@ class ProgramBank;
 
 /** The values of every stored program, in bank order, as the audio thread needs them for a MIDI
     program change: no file, no lock, no string. A parameter a program does not store is NaN
-    and keeps its current value. Built off the audio thread whenever the bank is re-read. */
+    and keeps its current value, unless it was appended after the program was saved: then it
+    holds its default. Built off the audio thread whenever the bank is re-read. */
 struct ProgramSnapshot
 {
     using Values = std::array<float, numParameters>;

@@ -1,6 +1,6 @@
 #include "programs/GlobalSettingsStore.h"
 
-#include "processor/WellFormedText.h"
+#include "model/WellFormedText.h"
 #include "programs/AtomicFileWriter.h"
 #include "programs/UnreadableFile.h"
 

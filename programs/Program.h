@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "model/StoredValue.h"
 
 /** One stored program of the bank: a named set of normalised parameter values.
 
@@ -15,6 +15,6 @@ struct Program
     bool favorite = false;
     int programChange = 0;
 
-    /** One entry per stored parameter; only id, name, value and valueString carry meaning. */
-    juce::Array<ParameterInfo> values;
+    /** One entry per stored parameter. */
+    juce::Array<StoredValue> values;
 };

@@ -1,7 +1,8 @@
 #include "programs/ProgramBank.h"
 
-#include "processor/EmbeddedResources.h"
-#include "processor/WellFormedText.h"
+#include "model/EmbeddedResources.h"
+#include "model/ParameterTable.h"
+#include "model/WellFormedText.h"
 #include "programs/AtomicFileWriter.h"
 #include "programs/ProgramXml.h"
 #include "programs/UnreadableFile.h"
@@ -62,9 +63,9 @@ namespace
         return nullptr;
     }
 
-    ParameterInfo readStoredValue (const juce::XmlElement& element)
+    StoredValue readStoredValue (const juce::XmlElement& element)
     {
-        ParameterInfo stored {};
+        StoredValue stored;
         stored.id = element.getStringAttribute (idAttribute);
         stored.name = element.getStringAttribute (nameAttribute);
         stored.value = (float) element.getDoubleAttribute (valueAttribute);
@@ -165,7 +166,7 @@ Program ProgramBank::makeNewProgram() const
     program.programChange = noProgramChange;
 
     for (const auto& row : parameterTable)
-        program.values.add (row);
+        program.values.add ({ row.id, row.name, row.value, {} });
 
     return program;
 }
@@ -184,10 +185,11 @@ Program ProgramBank::getCompleteProgram (int position) const
         if (! juce::isPositiveAndBelow (index, numParameters))
             continue;
 
-        auto value = parameterTable[(size_t) index];
-        value.value = parameter->getValue();
+        const auto& row = parameterTable[(size_t) index];
+        StoredValue value { row.id, row.name, valueWhenMissing (index).value_or (parameter->getValue()), {} };
 
-        // As loading does: every stored value in turn, a value stored as text keeping the one in force.
+        // As loading does: every stored value in turn, a value stored as text keeping the one in
+        // force, and an appended row the program lacks its default.
         for (const auto& storedValue : stored)
             if (storedValue.id == value.id && storedValue.value >= 0.0f)
                 value.value = juce::jmin (storedValue.value, 1.0f);
@@ -665,6 +667,7 @@ void ProgramBank::applyProgramElement (const juce::XmlElement& programElement)
     for (auto* parameter : parameters)
     {
         const auto id = tableIdOf (*parameter);
+        auto stored = false;
 
         for (auto* child : programElement.getChildIterator())
         {
@@ -673,10 +676,14 @@ void ProgramBank::applyProgramElement (const juce::XmlElement& programElement)
 
             // A negative value marks a parameter stored as text; it keeps its value.
             const auto value = (float) child->getDoubleAttribute (valueAttribute);
+            stored = true;
 
             if (value >= 0.0f)
                 parameter->setValueNotifyingHost (value);
         }
+
+        if (const auto missing = valueWhenMissing (parameter->getParameterIndex()); ! stored && missing.has_value())
+            parameter->setValueNotifyingHost (*missing);
     }
 }
 

@@ -1,7 +1,8 @@
 #include "programs/ProgramFile.h"
 
-#include "processor/NumberText.h"
-#include "processor/WellFormedText.h"
+#include "model/NumberText.h"
+#include "model/ParameterTable.h"
+#include "model/WellFormedText.h"
 #include "programs/ProgramXml.h"
 
 const juce::String ProgramFile::programExtension { ".corvane" };
@@ -139,16 +140,14 @@ namespace
                     return;
                 }
 
-                auto stored = row;
-                stored.value = *value;
-                program.values.add (stored);
+                program.values.add ({ row.id, row.name, *value, {} });
             }
 
             contents.programs.add (program);
         }
 
-        /** The normalised value stored for a row, brought into 0 ... 1; nothing when it is
-            missing or not a number. */
+        /** The normalised value stored for a row, brought into 0 ... 1; nothing when it is not a
+            number, or missing from a row the file should hold. */
         std::optional<float> readValue (const juce::XmlElement& programElement, const ParameterInfo& row)
         {
             for (auto* child : programElement.getChildIterator())
@@ -169,7 +168,8 @@ namespace
                 return (float) inRange;
             }
 
-            return std::nullopt;
+            // Only a row appended after the file was written may be missing: it takes its default.
+            return valueWhenMissing (parameterIndexForId (row.id));
         }
 
         ProgramFile::Kind kind;

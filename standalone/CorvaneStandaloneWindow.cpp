@@ -2,7 +2,7 @@
 
 #if JucePlugin_Build_Standalone
 
-#include "processor/EmbeddedResources.h"
+#include "model/EmbeddedResources.h"
 
 namespace
 {

@@ -10,8 +10,8 @@ file(GLOB renderHeaders CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/render/*.h)
 # table the plug-in is built from; so is the program file reader, so --program-file reads a file
 # exactly as the editor imports it.
 set(corvaneProgramFileSources
-    ${PROJECT_SOURCE_DIR}/processor/ParameterTable.cpp
-    ${PROJECT_SOURCE_DIR}/processor/WellFormedText.cpp
+    ${PROJECT_SOURCE_DIR}/model/ParameterTable.cpp
+    ${PROJECT_SOURCE_DIR}/model/WellFormedText.cpp
     ${PROJECT_SOURCE_DIR}/programs/ProgramFile.cpp)
 add_executable(corvane-render ${renderSources} ${renderHeaders} ${corvaneProgramFileSources})
 target_include_directories(corvane-render PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "processor/dsp/ChangeGate.h"
-#include "processor/dsp/OutputStage.h"
-#include "processor/dsp/StereoDelay.h"
-#include "processor/dsp/TankReverb.h"
+#include "engine/ChangeGate.h"
+#include "engine/OutputStage.h"
+#include "engine/StereoDelay.h"
+#include "engine/TankReverb.h"
 #include "support/AllocationCounter.h"
 
 #if CORVANE_COUNT_ALLOCATIONS

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/dsp/ChangeGate.h"
+#include "engine/ChangeGate.h"
 
 #include <chrono>
 #include <thread>

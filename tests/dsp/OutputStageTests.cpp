@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/dsp/OutputStage.h"
+#include "engine/OutputStage.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/dsp/StereoDelay.h"
+#include "engine/StereoDelay.h"
 
 #include <cmath>
 #include <vector>

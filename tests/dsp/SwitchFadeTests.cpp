@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/dsp/SwitchFade.h"
+#include "engine/SwitchFade.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/dsp/TankReverb.h"
+#include "engine/TankReverb.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "tests/editor/MouseClicks.h"
 
 #include "editor/CZelLogo.h"
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 
 namespace
 {
@@ -89,7 +89,7 @@ TEST_F (EditorShell, UnknownMessagesAndIndicesChangeNothing)
     auto& volume = controlAs<juce::Slider> ("sld_Volume");
     ui().setControlValue ("sld_Volume", 0.1);
 
-    for (const auto* message : { "UpdateParameter=24", "UpdateParameter=-1", "UpdateParameter", "Hello" })
+    for (const auto* message : { "UpdateParameter=28", "UpdateParameter=-1", "UpdateParameter", "Hello" })
         editor->actionListenerCallback (message);
 
     EXPECT_NEAR (volume.getValue(), 0.1, 1.0e-9);
@@ -104,6 +104,16 @@ TEST_F (EditorShell, ABendRangeOfSevenSemitonesSetsSevenTwelfthsAndShowsTheBubbl
     EXPECT_NEAR (parameterValue ("sld_BendUpRange"), 7.0f / 12.0f, 1.0e-6f);
     EXPECT_TRUE (editor->getValueBubble().isVisible());
     EXPECT_NEAR (controlAs<juce::Slider> ("sld_BendUpRange").getValue(), 7.0, 1.0e-5);
+}
+
+TEST_F (EditorShell, TurningToAnotherPageHidesTheBubbleOfTheOneLeft)
+{
+    change ("sld_Volume", 0.5);
+    ASSERT_TRUE (editor->getValueBubble().isVisible());
+
+    ui().showPanel ("HELP");
+
+    EXPECT_FALSE (editor->getValueBubble().isVisible());
 }
 
 TEST_F (EditorShell, AComboItemIsOneAboveTheParameterValue)

@@ -2,7 +2,7 @@
 
 #include "editor/SkinDescription.h"
 #include "editor/SkinRules.h"
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 

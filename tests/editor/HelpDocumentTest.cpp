@@ -14,7 +14,7 @@
 
 #include <BinaryData.h>
 
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 
 /*  The help viewer renders only a small subset of HTML and silently drops everything else,
     so a manual written with an unsupported tag, an unquoted attribute or a picture that is

@@ -3,7 +3,7 @@
 #include "editor/PluginUI.h"
 #include "editor/SkinDescription.h"
 #include "editor/SkinRules.h"
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 #include "widgets/ZelCustomComboBox.h"
 
 namespace

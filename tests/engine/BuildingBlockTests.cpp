@@ -1,5 +1,5 @@
 #include "engine/DampedDelayLine.h"
-#include "engine/DelayLine.h"
+#include "engine/DelayBuffer.h"
 #include "engine/Envelope.h"
 #include "engine/LagSmoother.h"
 #include "engine/OnsetDelay.h"
@@ -172,13 +172,13 @@ TEST (ResonantLowpass, PassesDirectCurrentAndClearsItsState)
     EXPECT_NEAR (filter.process (0.0f), 0.0f, 1e-7f);
 }
 
-TEST (DelayLine, WriteThenReadDelaysByOneLessThanItsLength)
+TEST (DelayBuffer, WriteThenReadDelaysByOneLessThanItsLength)
 {
     for (const int length : { 1, 2, 5, 64 })
     {
         SCOPED_TRACE (length);
-        DelayLine delay (100);
-        delay.setLength (length);
+        DelayBuffer delay (100);
+        delay.setLengthKeepingHistory (length);
 
         for (int n = 0; n < 3 * length + 5; ++n)
         {
@@ -190,20 +190,20 @@ TEST (DelayLine, WriteThenReadDelaysByOneLessThanItsLength)
     }
 }
 
-TEST (DelayLine, GrowingKeepsOldEntriesAndZeroesNewOnes)
+TEST (DelayBuffer, GrowingKeepsOldEntriesAndZeroesNewOnes)
 {
-    DelayLine delay (16);
-    delay.setLength (8);
+    DelayBuffer delay (16);
+    delay.setLengthKeepingHistory (8);
 
     for (int n = 0; n < 8; ++n)
         delay.writeAndAdvance (1.0f);
 
-    delay.setLength (4);
+    delay.setLengthKeepingHistory (4);
 
     for (int n = 0; n < 4; ++n)
         delay.writeAndAdvance (2.0f);
 
-    delay.setLength (6);
+    delay.setLengthKeepingHistory (6);
 
     const float expected[] = { 2.0f, 2.0f, 2.0f, 2.0f, 1.0f, 0.0f };
 
@@ -214,19 +214,19 @@ TEST (DelayLine, GrowingKeepsOldEntriesAndZeroesNewOnes)
     }
 }
 
-TEST (DelayLine, ZeroLengthStillDelaysByNothing)
+TEST (DelayBuffer, ZeroLengthStillDelaysByNothing)
 {
-    DelayLine delay (8);
-    delay.setLength (0);
+    DelayBuffer delay (8);
+    delay.setLengthKeepingHistory (0);
 
     EXPECT_EQ (delay.getLength(), 1);
     EXPECT_EQ (delay.writeThenRead (3.0f), 3.0f);
 }
 
-TEST (DelayLine, ClearZeroesAndRewinds)
+TEST (DelayBuffer, ClearZeroesAndRewinds)
 {
-    DelayLine delay (8);
-    delay.setLength (8);
+    DelayBuffer delay (8);
+    delay.setLengthKeepingHistory (8);
 
     for (int n = 0; n < 5; ++n)
         delay.writeAndAdvance (1.0f);
@@ -239,13 +239,13 @@ TEST (DelayLine, ClearZeroesAndRewinds)
         EXPECT_EQ (delay.writeThenRead (0.0f), 0.0f);
 }
 
-TEST (OnsetDelay, AnswersExactlyAsADelayLineFedTheSameValue)
+TEST (OnsetDelay, AnswersExactlyAsADelayBufferFedTheSameValue)
 {
     // Clears in the middle of the first lap, right after a wrap and much later.
     for (const int length : { 0, 1, 2, 7, 100 })
     {
-        DelayLine line (length);
-        line.setLength (length);
+        DelayBuffer line (length);
+        line.setLengthKeepingHistory (length);
         OnsetDelay onset (length);
 
         for (int n = 0; n < 400; ++n)
@@ -375,4 +375,20 @@ TEST (RandomSource, SameSeedRepeatsTheSequence)
 
     EXPECT_TRUE (allEqual);
     EXPECT_TRUE (anyDifferent);
+}
+
+TEST (DelayBuffer, SetLengthSilencesWhatAnyEarlierLengthLeft)
+{
+    // The effects re-size their lines when the room or time changes; an old echo must not
+    // come back from entries a longer setting wrote.
+    DelayBuffer delay (16);
+
+    for (int n = 0; n < 16; ++n)
+        delay.writeAndAdvance (1.0f);
+
+    delay.setLength (4);
+    delay.setLength (12);
+
+    for (int n = 0; n < 12; ++n)
+        EXPECT_EQ (delay.writeThenRead (0.0f), 0.0f) << n;
 }

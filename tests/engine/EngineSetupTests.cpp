@@ -6,6 +6,27 @@ using namespace EngineTestSupport;
 
 namespace
 {
+    /** Gain in dB of input minus output of the filter (the high-pass the voice makes of it) for
+        a sine at hz, once settled. */
+    double highPassGainDb (ResonantLowpass filter, float rate, double hz)
+    {
+        filter.clear();
+        const auto settle = (int) rate / 10, measure = (int) rate / 10;
+        double sum = 0.0;
+
+        for (int n = 0; n < settle + measure; ++n)
+        {
+            const auto x = (float) std::sin (6.283185307179586 * hz * n / rate);
+            const auto highPass = (double) x - filter.process (x);
+            sum += n >= settle ? highPass * highPass : 0.0;
+        }
+
+        return 10.0 * std::log10 (2.0 * sum / measure);
+    }
+}
+
+namespace
+{
     struct PresetLengthCase
     {
         float sampleRate;
@@ -36,26 +57,44 @@ TEST (EngineSetup, PresetBufferLengthsFollowTheSampleRate)
         engine.setInstrumentType (c.type);
 
         EXPECT_EQ (engine.getExcitationDelay().getLength(), c.excitation);
-        EXPECT_EQ (engine.getResonator().getDelay().getLength(), c.resonator);
+        // The resonator keeps the length it had at 44.1 kHz, in time, between whole samples.
+        EXPECT_NEAR (engine.getResonator().getLengthInSamples(),
+                     std::floor (c.resonator * 44100.0 / c.sampleRate) * c.sampleRate / 44100.0, 1.0e-3);
         EXPECT_EQ (engine.getNoiseComb().getDelay().getLength(), c.noiseComb);
         EXPECT_EQ (engine.getVibratoOnsetDelay().getLength(), (int) c.sampleRate);
     }
 }
 
-TEST (EngineSetup, FilterCutoffsAreScaledToTheRateButTheOutputFilterIsNot)
+TEST (EngineSetup, FiltersKeepTheirTuningAt44kHzAndTheirResponseAtOtherRates)
 {
-    TrumpetEngine at48k (48000.0f, 440.0f);
-    EXPECT_FLOAT_EQ (at48k.getNoiseFilter().getCutoffCoefficient(), 0.26f);
-    EXPECT_FLOAT_EQ (at48k.getNoiseFilter().getFeedback(), 0.8f / (1.0f - 0.26f) + 0.8f);
-    EXPECT_FLOAT_EQ (at48k.getShaperFilter().getCutoffCoefficient(), 0.18f);
+    // The preset cutoffs are written for 48 kHz and scaled to 44.1 kHz, where the voice was tuned.
+    TrumpetEngine at44k (44100.0f, 440.0f);
+    const auto noiseAt44k = 0.26f * (48000.0f / 44100.0f);
+    EXPECT_EQ (at44k.getNoiseFilter().getCutoffCoefficient(), noiseAt44k);
+    EXPECT_FLOAT_EQ (at44k.getNoiseFilter().getFeedback(), 0.8f / (1.0f - noiseAt44k) + 0.8f);
+    EXPECT_EQ (at44k.getOutputFilter().getCutoffCoefficient(), 0.15f);
+    EXPECT_EQ (at44k.getResonator().getLowpassPole(), 0.6f);
+    EXPECT_EQ (at44k.getResonator().getLowpassGain(), 0.39999998f);
 
-    TrumpetEngine at96k (96000.0f, 440.0f);
-    EXPECT_FLOAT_EQ (at96k.getNoiseFilter().getCutoffCoefficient(), 0.13f);
-    EXPECT_FLOAT_EQ (at96k.getOutputFilter().getCutoffCoefficient(), 0.15f);
+    // Elsewhere each filter passes and holds back what it did there; the loop filter keeps its
+    // delay in seconds and its gain at DC.
+    for (const float rate : { 22050.0f, 48000.0f, 96000.0f, 192000.0f })
+    {
+        SCOPED_TRACE (rate);
+        TrumpetEngine moved (rate, 440.0f);
 
-    // Very low rates would push the cutoff past the stable range.
-    TrumpetEngine at8k (8000.0f, 440.0f);
-    EXPECT_FLOAT_EQ (at8k.getNoiseFilter().getCutoffCoefficient(), 0.9999f);
+        // Closely below the corner (near 1 kHz for the output filter, 2 kHz for the shaper's),
+        // more loosely at it.
+        for (const auto& [hz, tolerance] : { std::pair { 220.0, 0.1 }, { 880.0, 0.1 }, { 2000.0, 0.6 } })
+        {
+            EXPECT_NEAR (highPassGainDb (moved.getOutputFilter(), rate, hz), highPassGainDb (at44k.getOutputFilter(), 44100.0f, hz), tolerance);
+            EXPECT_NEAR (highPassGainDb (moved.getShaperFilter(), rate, hz), highPassGainDb (at44k.getShaperFilter(), 44100.0f, hz), tolerance);
+        }
+
+        const auto pole = (double) moved.getResonator().getLowpassPole();
+        EXPECT_NEAR (pole / (1.0 - pole) / rate, 0.6 / 0.4 / 44100.0, 1.0e-8);
+        EXPECT_NEAR (moved.getResonator().getLowpassGain() / (1.0 - pole), 1.0, 1.0e-5);
+    }
 }
 
 TEST (EngineSetup, InstrumentTypesSetTheirRangeOffsetAndGains)

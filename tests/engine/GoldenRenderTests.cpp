@@ -12,7 +12,10 @@
    faster; the processor's golden render covers the whole chain, this one needs no framework.
    When a change is meant to alter the sound, record the new hashes the failing cases print.
    Recorded again when the voice came to rest after its last note: from there on its residue, a
-   constant of at most 6.5e-9, became exact zeros; every sample before is unchanged. */
+   constant of at most 6.5e-9, became exact zeros; every sample before is unchanged. Recorded
+   again at 48 kHz when the filters, smoothers and resonator lengths tuned at 44.1 kHz came to
+   keep their times at other rates, and again when they came to keep their responses and the
+   resonator its length between samples; 44.1 kHz kept its bits. */
 
 namespace
 {
@@ -88,10 +91,10 @@ TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
         { 44100.0, 2, 0x93f139559e3430beull },
         { 44100.0, 3, 0x310cd71cdb89ed10ull },
         { 44100.0, 4, 0x2e3b42fde91ad89cull },
-        { 48000.0, 0, 0xc59bfcd9ed8eede6ull },
-        { 48000.0, 1, 0x662351f15c9c9b00ull },
-        { 48000.0, 2, 0xf88f002eef7a582cull },
-        { 48000.0, 3, 0x98530bc2e775cf6full },
-        { 48000.0, 4, 0xe9cd561ed107e30dull },
+        { 48000.0, 0, 0x6811cd55e04bb429ull },
+        { 48000.0, 1, 0x71ca34bd4ee314f1ull },
+        { 48000.0, 2, 0xf2fc93380b0ea6f8ull },
+        { 48000.0, 3, 0xb7498585b6785376ull },
+        { 48000.0, 4, 0x4c74beb62577183aull },
     }, [] (double rate, int type) { return renderPhrase ((float) rate, type); });
 }

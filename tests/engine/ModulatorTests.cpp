@@ -94,7 +94,8 @@ TEST (Modulators, AutomaticVibratoStartsOneSecondIntoTheNote)
         engine.renderSample();
         EXPECT_GT (engine.getAutoVibratoDepth(), 0.0f);
 
-        render (engine, 2000);
+        // One time constant: 2000 samples at 44.1 kHz, the same time at any rate.
+        render (engine, (int) std::lround (2000.0f * rate / 44100.0f));
         EXPECT_NEAR (engine.getAutoVibratoDepth(), 0.015f * 0.632f, 0.0002f);
 
         skipSeconds (engine, 1.0f);

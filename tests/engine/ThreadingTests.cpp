@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "engine/AudioThreadGuard.h"
+#include "processor/AudioThreadGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "fuzz/FuzzEnvironment.h"
 
 #include "editor/ZelHtmlTextEdit.h"
-#include "processor/WellFormedText.h"
+#include "model/WellFormedText.h"
 
 namespace
 {

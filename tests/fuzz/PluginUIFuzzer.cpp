@@ -7,7 +7,7 @@
 
 #include "editor/PluginUI.h"
 #include "editor/SkinDescription.h"
-#include "processor/WellFormedText.h"
+#include "model/WellFormedText.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "editor/SkinDescription.h"
 #include "editor/SkinRules.h"
-#include "processor/WellFormedText.h"
+#include "model/WellFormedText.h"
 
 namespace
 {

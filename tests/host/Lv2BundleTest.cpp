@@ -104,3 +104,37 @@ TEST_F (Lv2Bundle, PortsAloneMakeAnInstrument)
     EXPECT_EQ (ports.audioOutputs, 2);
     EXPECT_EQ (ports.midiInputs, 1);
 }
+
+TEST_F (Lv2Bundle, ChoicesAndSwitchesAreNamedInWords)
+{
+    // Counting the ports makes the library load dsp.ttl, where the parameters live.
+    ASSERT_GT (lilv_plugin_get_num_ports (plugin), 0u);
+
+    const auto type = uri ("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    const auto parameterClass = uri (lv2Term ("Parameter"));
+    const auto scalePoint = uri (lv2Term ("scalePoint"));
+    const auto label = uri ("http://www.w3.org/2000/01/rdf-schema#label");
+    juce::StringArray labels;
+    auto* parameters = lilv_world_find_nodes (world, nullptr, type.get(), parameterClass.get());
+
+    LILV_FOREACH (nodes, p, parameters)
+    {
+        auto* points = lilv_world_find_nodes (world, lilv_nodes_get (parameters, p), scalePoint.get(), nullptr);
+
+        LILV_FOREACH (nodes, i, points)
+        {
+            if (auto* text = lilv_world_get (world, lilv_nodes_get (points, i), label.get(), nullptr))
+            {
+                labels.add (lilv_node_as_string (text));
+                lilv_node_free (text);
+            }
+        }
+
+        lilv_nodes_free (points);
+    }
+
+    lilv_nodes_free (parameters);
+
+    for (const auto* word : { "Trumpet", "Harmon mute", "Cup mute", "Trombone", "Tuba", "Warm", "Shrill", "Off", "On" })
+        EXPECT_TRUE (labels.contains (word)) << word << " among " << labels.joinIntoString (", ");
+}

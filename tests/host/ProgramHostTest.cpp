@@ -6,7 +6,7 @@ using PluginBinaries::Format;
 
 namespace
 {
-    constexpr int numInstrumentParameters = 24;
+    constexpr int numInstrumentParameters = 28;
     constexpr double sampleRate = 44100.0;
     constexpr int blockSize = 256;
 
@@ -93,6 +93,7 @@ TEST_P (ProgramsInTheHost, StateRoundTripRestoresEveryValue)
     instance->setCurrentProgram (3);
     processOneBlock (*instance);
     instance->getParameters()[23]->setValueNotifyingHost (0.125f);
+    instance->getParameters()[25]->setValueNotifyingHost (0.75f);   // an appended one, Dynamic Range
     processOneBlock (*instance);
     const auto saved = instrumentValues (*instance);
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/RenderSupport.h"
-#include "processor/dsp/ChainRest.h"
+#include "engine/ChainRest.h"
 
 #include <algorithm>
 #include <cmath>

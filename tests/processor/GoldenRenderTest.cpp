@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "processor/CorvaneAudioProcessor.h"
+#include "engine/OutputCeiling.h"
 #include "support/GoldenRender.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -18,7 +20,10 @@
    its block's first, and switches set again unchanged stopped passing the change gate; and for
    types 1 to 4 when an instrument chosen in silence stopped fading the output in after it; and
    when the voice came to rest after its last note (its residue there, a constant of at most
-   6.5e-9, became exact zeros). */
+   6.5e-9, became exact zeros). The hashes are of the sound before the output ceiling; recorded
+   again at 48 kHz when the voice's filters, smoothers and resonator length came to keep at other
+   rates the times they were tuned to at 44.1 kHz, where every bit stayed; and again when they
+   came to keep their responses and the resonator its length between samples. */
 
 namespace
 {
@@ -75,7 +80,8 @@ namespace
     constexpr std::array<int, 5> blockSizes { 512, 100, 1, 333, 64 };
     constexpr int largestBlock = 512;
 
-    GoldenRender renderPhrase (double sampleRate, int instrumentType)
+    /** The phrase's output block by block, the left channel then the right of each. */
+    std::vector<float> renderPhrase (double sampleRate, int instrumentType, bool ceilingOn)
     {
         CorvaneAudioProcessor processor;
         processor.prepareToPlay (sampleRate, largestBlock);
@@ -91,14 +97,14 @@ namespace
         set ("sld_DelaySpread", 0.7f);
         set ("sld_ReverbLevel", 0.5f);
         set ("sld_ReverbSize", 0.7f);
+        set ("btn_OutputCeiling", ceilingOn ? 1.0f : 0.0f);
 
         const auto events = phrase();
         auto next = events.begin();
         const auto totalSamples = (int) ((leadInSeconds + phraseSeconds) * sampleRate);
 
         juce::AudioBuffer<float> buffer (2, largestBlock);
-        BitHash hash;
-        float peak = 0.0f;
+        std::vector<float> samples;
 
         for (int start = 0, blockIndex = 0; start < totalSamples; ++blockIndex)
         {
@@ -112,13 +118,22 @@ namespace
             processor.processBlock (buffer, midi);
 
             for (int channel = 0; channel < 2; ++channel)
-            {
-                hash.add (buffer.getReadPointer (channel), size);
-                peak = std::max (peak, buffer.getMagnitude (channel, 0, size));
-            }
+                samples.insert (samples.end(), buffer.getReadPointer (channel), buffer.getReadPointer (channel) + size);
 
             start += size;
         }
+
+        return samples;
+    }
+
+    GoldenRender hashOf (const std::vector<float>& samples)
+    {
+        BitHash hash;
+        hash.add (samples.data(), (int) samples.size());
+        float peak = 0.0f;
+
+        for (auto sample : samples)
+            peak = std::max (peak, std::abs (sample));
 
         return { hash.get(), peak };
     }
@@ -132,10 +147,31 @@ TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
         { 44100.0, 2, 0xfe6dedc07730fc47ull },
         { 44100.0, 3, 0x90472cb041f90505ull },
         { 44100.0, 4, 0xf00b617f4ba625f3ull },
-        { 48000.0, 0, 0xb5db4d0d59ad0196ull },
-        { 48000.0, 1, 0x8e136665f31f23dfull },
-        { 48000.0, 2, 0x8db6bf4a75470c1aull },
-        { 48000.0, 3, 0xc3ca03af6d83c70aull },
-        { 48000.0, 4, 0xbfc838ae9fa1e6b8ull },
-    }, renderPhrase);
+        { 48000.0, 0, 0xcea421bb60a0c6a7ull },
+        { 48000.0, 1, 0xbabfdadd7cbd7c97ull },
+        { 48000.0, 2, 0x7e38af50a9edf16dull },
+        { 48000.0, 3, 0xfeb33195c27e602aull },
+        { 48000.0, 4, 0x090db0c57022295full },
+    }, [] (double rate, int type) { return hashOf (renderPhrase (rate, type, false)); });
+}
+
+TEST (GoldenRender, TheOutputCeilingChangesOnlyWhatRosePastItsKnee)
+{
+    for (int type = 0; type < 5; ++type)
+    {
+        SCOPED_TRACE (type);
+        const auto open = renderPhrase (44100.0, type, false);
+        const auto limited = renderPhrase (44100.0, type, true);
+        ASSERT_EQ (limited.size(), open.size());
+        int touched = 0;
+
+        for (std::size_t i = 0; i < open.size(); ++i)
+        {
+            touched += std::abs (open[i]) > OutputCeiling::knee ? 1 : 0;
+            ASSERT_EQ (limited[i], OutputCeiling::limit (open[i])) << "sample " << i;
+        }
+
+        std::printf ("type %d: %d of %zu samples past the knee, peak %.1f dBFS\n", type, touched, open.size(),
+                     20.0 * std::log10 (hashOf (open).peak));
+    }
 }

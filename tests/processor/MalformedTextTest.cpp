@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CorvaneAudioProcessor.h"
-#include "processor/WellFormedText.h"
+#include "model/WellFormedText.h"
 
 #include <cstring>
 

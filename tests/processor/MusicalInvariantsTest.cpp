@@ -2,6 +2,8 @@
 
 #include "processor/RenderSupport.h"
 
+#include <algorithm>
+
 using juce::MidiMessage;
 using namespace RenderSupport;
 using BlockRender::noteAt;
@@ -29,6 +31,34 @@ TEST (MusicalInvariants, TheSameMidiGivesTheSameOutputAtAnyBlockSize)
 
         EXPECT_EQ (firstDifference (other, reference), -1) << "blocks of " << sizes.front() << (sizes.size() > 1 ? " and more" : "");
     }
+}
+
+TEST (MusicalInvariants, TheVoicingControlsGiveTheSameOutputAtAnyBlockSize)
+{
+    // Full voicing, with a fast legato at full velocity and pressure added to the phrase.
+    const auto renderVoiced = [] (const std::vector<int>& sizes)
+    {
+        CorvaneAudioProcessor processor;
+
+        for (const auto* id : { "sld_LegatoClarity", "sld_DynamicRange", "sld_RegisterBalance", "sld_Volume", "sld_Expression" })
+            processor.getParameterForId (id)->setValueNotifyingHost (1.0f);
+
+        processor.getParameterForId ("cmb_Type")->setValueNotifyingHost (0.25f);   // harmon mute
+
+        auto events = phraseAcrossBlockBoundaries();
+        events.push_back ({ 35001, MidiMessage::channelPressureChange (1, 127) });
+        events.push_back ({ 40003, MidiMessage::noteOn (1, 67, (juce::uint8) 127) });
+        events.push_back ({ 46001, MidiMessage::noteOn (1, 72, (juce::uint8) 127) });   // legato
+        events.push_back ({ 46999, MidiMessage::noteOff (1, 67) });
+        events.push_back ({ 65003, MidiMessage::noteOff (1, 72) });
+        std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+        return render (processor, events, samplesFor (1.6), sizes, rate);
+    };
+
+    const auto reference = renderVoiced ({ 32 });
+
+    for (const auto& sizes : std::vector<std::vector<int>> { { 1 }, { 480 }, { 8192 }, { 1, 17, 333, 8192, 64, 2, 1000 } })
+        EXPECT_EQ (firstDifference (renderVoiced (sizes), reference), -1) << "blocks of " << sizes.front();
 }
 
 TEST (MusicalInvariants, ANoteStartsAtItsSampleInsideALargeBlock)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CorvaneAudioProcessor.h"
-#include "processor/ParameterTable.h"
+#include "model/ParameterTable.h"
 
 namespace
 {
@@ -41,6 +41,10 @@ namespace
         { "sld_ReverbDamp",     "Reverb Damping",         0.5f, continuousSteps, 24 },
         { "sld_ReverbSize",     "Reverb Size",            0.5f, continuousSteps, 25 },
         { "sld_Volume",         "Volume",                 0.8f, continuousSteps, 7 },
+        { "sld_LegatoClarity",  "Legato Clarity",         0.0f, continuousSteps, -1 },
+        { "sld_DynamicRange",   "Dynamic Range",          0.0f, continuousSteps, -1 },
+        { "sld_RegisterBalance", "Register Balance",      0.0f, continuousSteps, -1 },
+        { "btn_OutputCeiling",  "Output Ceiling",         1.0f, 2,               -1 },
     };
 }
 

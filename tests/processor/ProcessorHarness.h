@@ -2,9 +2,9 @@
 
 #include "engine/TrumpetEngine.h"
 #include "processor/CorvaneAudioProcessor.h"
-#include "processor/dsp/OutputStage.h"
-#include "processor/dsp/StereoDelay.h"
-#include "processor/dsp/TankReverb.h"
+#include "engine/OutputStage.h"
+#include "engine/StereoDelay.h"
+#include "engine/TankReverb.h"
 #include "support/MessageCollector.h"
 
 #include <functional>

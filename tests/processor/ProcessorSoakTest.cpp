@@ -32,7 +32,7 @@ namespace
 
     /** A random player and automation host: notes across the whole keyboard on any channel,
         wheel, pressure, pedal, the hard-wired and assignable controllers, program changes, and
-        any of the 24 parameters moved to any value. */
+        any of the parameters moved to any value. */
     class RandomHost
     {
     public:

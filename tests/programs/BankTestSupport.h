@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CorvaneAudioProcessor.h"
-#include "processor/EmbeddedResources.h"
+#include "model/EmbeddedResources.h"
 #include "programs/ProgramBank.h"
 
 /** The folder every processor of this test program keeps its bank and settings in. */

@@ -1,6 +1,6 @@
 #include "programs/BankTestSupport.h"
 #include "programs/GlobalSettingsStore.h"
-#include "processor/WellFormedText.h"
+#include "model/WellFormedText.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>

@@ -51,7 +51,7 @@ TEST (FactoryBank, IsWrittenInTheBankFilesOwnFormat)
     EXPECT_EQ (root->toString(), text);   // the framework's default text format, byte for byte
 }
 
-TEST (FactoryBank, HoldsTenProgramsOfAllParametersInTableOrder)
+TEST (FactoryBank, HoldsTenProgramsOfTheOriginalParametersInTableOrder)
 {
     const auto root = parsedFactoryBank();
     ASSERT_NE (root, nullptr);
@@ -76,9 +76,10 @@ TEST (FactoryBank, HoldsTenProgramsOfAllParametersInTableOrder)
         EXPECT_EQ (program->getStringAttribute ("Description", "missing"), juce::String());
         EXPECT_EQ (program->getStringAttribute ("Favorite"), juce::String ("0"));
         EXPECT_EQ (program->getStringAttribute ("ProgramChange"), juce::String ("-1"));
-        ASSERT_EQ (program->getNumChildElements(), numParameters);
+        // Written before the appended rows, which every program without them plays at their defaults.
+        ASSERT_EQ (program->getNumChildElements(), firstAppendedParameter);
 
-        for (int p = 0; p < numParameters; ++p)
+        for (int p = 0; p < firstAppendedParameter; ++p)
         {
             const auto* parameter = program->getChildElement (p);
             EXPECT_EQ (parameter->getStringAttribute ("ID"), parameterTable[(size_t) p].id);

@@ -106,9 +106,11 @@ TEST_F (ProcessorPrograms, FirstStartWritesTheFactoryBankAndAppliesItsFirstProgr
     ASSERT_NE (bank, nullptr);
     const auto* first = bank->getChildElement (0);
 
+    // The factory bank was written before the appended controls; they take their defaults.
     for (int i = 0; i < numParameters; ++i)
         EXPECT_FLOAT_EQ (processor->getParameters()[i]->getValue(),
-                         (float) first->getChildElement (i)->getDoubleAttribute ("Value")) << parameterTable[(size_t) i].id;
+                         i < firstAppendedParameter ? (float) first->getChildElement (i)->getDoubleAttribute ("Value")
+                                                    : *valueWhenMissing (i)) << parameterTable[(size_t) i].id;
 }
 
 TEST_F (ProcessorPrograms, NamesComeFromTheBankAndRenamingRewritesTheFile)
@@ -329,4 +331,48 @@ TEST_F (ProcessorPrograms, TwoInstancesSeeEachOthersStoredPrograms)
     second->setCurrentProgram (10);
     EXPECT_EQ (second->getProgramName (10), juce::String ("Shared lead"));
     EXPECT_FLOAT_EQ (parameterOf (*second, "sld_Volume").getValue(), 0.25f);
+}
+
+TEST_F (ProcessorPrograms, SavesWithoutTheAppendedControlsPlayThemAtTheirDefaults)
+{
+    auto processor = startProcessor();
+    const auto moveAppendedControls = [&]
+    {
+        for (int index = firstAppendedParameter; index < numParameters; ++index)
+            processor->getParameters()[index]->setValueNotifyingHost (0.5f);
+    };
+    const auto expectDefaults = [&] (const char* how)
+    {
+        for (int index = firstAppendedParameter; index < numParameters; ++index)
+            EXPECT_EQ (processor->getParameters()[index]->getValue(), *valueWhenMissing (index))
+                << how << ": " << parameterTable[(size_t) index].name;
+    };
+
+    // A session saved before the controls existed.
+    const auto blob = stateOf (*processor);
+    auto state = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
+    ASSERT_NE (state, nullptr);
+    auto* program = state->getChildByName ("Program");
+    ASSERT_NE (program, nullptr);
+
+    for (int index = firstAppendedParameter; index < numParameters; ++index)
+        program->removeChildElement (program->getChildByAttribute ("ID", parameterTable[(size_t) index].id), true);
+
+    moveAppendedControls();
+    const auto oldState = blobAround (state->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor->setStateInformation (oldState.getData(), (int) oldState.getSize());
+    expectDefaults ("old state");
+
+    // The factory programs were written before them too: chosen by the host, then by MIDI.
+    moveAppendedControls();
+    processor->setCurrentProgram (2);
+    expectDefaults ("program chosen by the host");
+
+    processor->setGlobalSetting ("ReceiveMidiPC", "1");
+    processor->prepareToPlay (44100.0, blockSize);
+    moveAppendedControls();
+    processBlock (*processor, { juce::MidiMessage::programChange (1, 4) });
+    takeMessages();
+    ASSERT_EQ (processor->getCurrentProgram(), 4);
+    expectDefaults ("program chosen by MIDI");
 }

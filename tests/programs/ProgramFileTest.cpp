@@ -116,6 +116,23 @@ TEST (ProgramFile, ValuesOutOfRangeAreBroughtToTheNearestEndAndSaidSo)
     EXPECT_TRUE (contents.notice.startsWith ("2 values were outside")) << contents.notice;
 }
 
+TEST (ProgramFile, AFileFromBeforeTheAppendedControlsGivesThemTheirDefaults)
+{
+    const auto contents = parseProgram (programFileText ("FormatVersion=\"1\" Name=\"Old\"", [] (const ParameterInfo& row)
+    {
+        return parameterIndexForId (row.id) < firstAppendedParameter ? half (row) : std::nullopt;
+    }));
+
+    ASSERT_FALSE (contents.isRefused()) << contents.error;
+    ASSERT_EQ (contents.programs.size(), 1);
+
+    for (const auto& value : contents.programs.getReference (0).values)
+    {
+        const auto index = parameterIndexForId (value.id);
+        EXPECT_EQ (value.value, index < firstAppendedParameter ? 0.5f : *valueWhenMissing (index)) << value.id;
+    }
+}
+
 TEST (ProgramFile, KindComesFromTheExtensionWhateverItsCase)
 {
     EXPECT_EQ (ProgramFile::kindOf (juce::File ("/a/Lead.corvane")), ProgramFile::Kind::program);

@@ -1,5 +1,6 @@
 #include "render/RenderToolHarness.h"
 
+#include "model/ParameterTable.h"
 #include "programs/ProgramFile.h"
 
 #include <map>
@@ -12,11 +13,11 @@ namespace
         Program program;
         program.name = "Shared lead";
 
-        for (auto value : parameterTable)
+        for (const auto& row : parameterTable)
         {
-            value.value = value.id == "sld_Volume" ? volume
-                                                   : juce::jlimit (0.0f, 1.0f, (value.value - value.minValue) / (value.maxValue - value.minValue));
-            program.values.add (value);
+            const auto value = row.id == "sld_Volume" ? volume
+                                                      : juce::jlimit (0.0f, 1.0f, (row.value - row.minValue) / (row.maxValue - row.minValue));
+            program.values.add ({ row.id, row.name, value, {} });
         }
 
         return program;

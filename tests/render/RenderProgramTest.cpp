@@ -1,5 +1,7 @@
 #include "render/RenderToolHarness.h"
 
+#include "model/ParameterTable.h"
+
 namespace
 {
     /** How a user may name the program at a position. */
@@ -61,7 +63,7 @@ TEST_F (RenderToolHarness, ListsTheParametersThatSetAccepts)
     const auto run = runTool ({ "--list-parameters" });
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 24);
+    EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), numParameters);
     EXPECT_TRUE (run.output.contains ("sld_BendUpRange")) << run.output;
     EXPECT_TRUE (run.output.contains ("0 ... 12 in whole steps")) << run.output;
 }

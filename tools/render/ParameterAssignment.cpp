@@ -1,7 +1,7 @@
 #include "tools/render/ParameterAssignment.h"
 
-#include "processor/ParameterTable.h"
-#include "processor/NumberText.h"
+#include "model/ParameterTable.h"
+#include "model/NumberText.h"
 #include "tools/render/RenderError.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "tools/render/ProgramSelector.h"
 
-#include "processor/NumberText.h"
+#include "model/NumberText.h"
 #include "tools/render/RenderError.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "tools/render/RenderOptions.h"
 
-#include "processor/NumberText.h"
+#include "model/NumberText.h"
 #include "programs/ProgramFile.h"
 #include "tools/render/RenderError.h"
 

@@ -1,0 +1,217 @@
+#include "engine/TankReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+const TankReverb::BufferRow TankReverb::bufferRows[numBuffers] = {
+    { &TankReverb::diffuser1, 123.0f },
+    { &TankReverb::diffuser2, 245.0f },
+    { &TankReverb::diffuser3, 725.0f },
+    { &TankReverb::diffuser4, 1156.0f },
+    { &TankReverb::branchA1, 1975.0f },
+    { &TankReverb::branchA2, 2274.0f },
+    { &TankReverb::tankA, 3123.0f },
+    { &TankReverb::branchB1, 2156.0f },
+    { &TankReverb::branchB2, 1856.0f },
+    { &TankReverb::tankB, 2945.0f },
+};
+
+TankReverb::TankReverb (float rate)
+    : rateScale (rate / referenceRate)
+{
+    duck.step = 1.0f / std::max (1.0f, rate * Duck::fadeMilliseconds * 0.001f);
+
+    // The only allocation: room for the largest size, so setSize never has to allocate.
+    for (const auto& row : bufferRows)
+        this->*row.buffer = DelayBuffer (lengthFor (row.referenceLength, largestSize));
+
+    setSize (1.0f);
+}
+
+int TankReverb::lengthFor (float referenceLength, float sizeFactor) const noexcept
+{
+    return std::max (1, (int) (rateScale * referenceLength * sizeFactor));
+}
+
+int TankReverb::getBufferLength (int index) const noexcept
+{
+    return (this->*bufferRows[index].buffer).getLength();
+}
+
+void TankReverb::setLevel (float x) noexcept     { wet = x * x; }
+void TankReverb::setDecay (float x) noexcept     { decay = x * maximumDecay; }
+
+void TankReverb::setDamping (float x) noexcept
+{
+    dampPoleA = x;
+    dampGainA = 1.0f - x;
+    dampPoleB = x;
+    dampGainB = 1.0f - x;
+}
+
+void TankReverb::setSize (float sizeFactor) noexcept
+{
+    // Beyond the largest factor there is no room: act as the largest.
+    const auto s = std::min (sizeFactor, largestSize);
+    size = s;
+    resizing.exchange (true);
+
+    for (const auto& row : bufferRows)
+        (this->*row.buffer).setLength (lengthFor (row.referenceLength, s));
+
+    resizing.exchange (false);
+}
+
+void TankReverb::requestSize (float sizeFactor) noexcept
+{
+    const auto s = std::min (sizeFactor, largestSize);
+
+    if (! duck.pending && s == size)
+        return;
+
+    duck.size = s;
+    duck.pending = true;
+}
+
+float TankReverb::tailSeconds (float sampleRate, float x, float sizeFactor, float attenuation) noexcept
+{
+    // One trip round the tank passes both branches and both long delays and is scaled by the
+    // decay twice; before it, the input diffusers ring on their own (gain 0.5 a pass).
+    const auto scale = sampleRate / referenceRate * std::min (sizeFactor, largestSize);
+    float loopSamples = 0.0f, diffuserSamples = 0.0f;
+
+    for (int index = 0; index < numBuffers; ++index)
+        (index < firstTankBuffer ? diffuserSamples : loopSamples) += bufferRows[index].referenceLength * scale;
+
+    const auto loopGain = x * maximumDecay * x * maximumDecay;
+    const auto loops = loopGain > 0.0f ? std::ceil (std::log (attenuation) / std::log (loopGain)) : 1.0f;
+    const auto diffuserPasses = std::ceil (std::log (attenuation) / std::log (allpassGain));
+    return (loops * loopSamples + diffuserPasses * diffuserSamples) / sampleRate;
+}
+
+void TankReverb::process (float& left, float& right) noexcept
+{
+    processBlock (&left, &right, 1);
+}
+
+void TankReverb::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (resizing.load())
+    {
+        std::fill (left, left + numSamples, 0.0f);
+        std::fill (right, right + numSamples, 0.0f);
+        return;
+    }
+
+    if (duck.isActive())
+    {
+        processDucked (left, right, numSamples);
+        return;
+    }
+
+    // In runs where no buffer wraps, every buffer is walked with one shared index.
+    for (int done = 0; done < numSamples;)
+    {
+        const auto run = std::min (numSamples - done, samplesBeforeAnyWrap());
+        processRun (left + done, right + done, run);
+        done += run;
+    }
+}
+
+void TankReverb::processDucked (float* left, float* right, int numSamples) noexcept
+{
+    // A sample at a time, for the few milliseconds of the fade: the wet gain moves per sample.
+    const auto fullWet = wet;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (duck.pending && duck.gain <= 0.0f)
+        {
+            setSize (duck.size);
+            duck.pending = false;
+        }
+
+        duck.gain = duck.pending ? std::max (0.0f, duck.gain - duck.step)
+                                 : std::min (1.0f, duck.gain + duck.step);
+        wet = fullWet * duck.gain;
+        processRun (left + i, right + i, 1);
+    }
+
+    wet = fullWet;
+}
+
+int TankReverb::samplesBeforeAnyWrap() noexcept
+{
+    auto samples = tankA.getSamplesBeforeNextWraps();
+
+    for (const auto& row : bufferRows)
+        samples = std::min (samples, (this->*row.buffer).getSamplesBeforeWrap());
+
+    return samples;
+}
+
+void TankReverb::processRun (float* left, float* right, int numSamples) noexcept
+{
+    auto* const d1 = diffuser1.getWritePointer();
+    auto* const d2 = diffuser2.getWritePointer();
+    auto* const d3 = diffuser3.getWritePointer();
+    auto* const d4 = diffuser4.getWritePointer();
+    auto* const a1 = branchA1.getWritePointer();
+    auto* const a2 = branchA2.getWritePointer();
+    auto* const b1 = branchB1.getWritePointer();
+    auto* const b2 = branchB2.getWritePointer();
+    auto* const delayA = tankA.getWritePointer();
+    auto* const delayB = tankB.getWritePointer();
+    auto* const oldestA = tankA.getNextPointer();
+
+    // Setters run between chunks on this same thread, never inside one, so the coefficients can live
+    // in registers for its length.
+    const auto feedback = decay, wetGain = wet;
+    const auto poleA = dampPoleA, gainA = dampGainA, poleB = dampPoleB, gainB = dampGainB;
+    auto stateA = dampStateA, stateB = dampStateB;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = (left[i] + right[i]) * 0.5f;
+        const auto d = allpass (d4, i, allpass (d3, i, allpass (d2, i, allpass (d1, i, x))));
+
+        // Each branch is fed the other's oldest tank sample, so both tanks delay by their full
+        // length: tankB before it is written, tankA after (the entry past its write position).
+        const auto u = delayB[i] * feedback + d;
+        const auto v = allpass (a2, i, allpass (a1, i, u));
+        stateA = poleA * stateA + v * gainA;
+        delayA[i] = stateA;
+
+        const auto w = oldestA[i] * feedback + d;
+        const auto z = allpass (b2, i, allpass (b1, i, w));
+        stateB = z * gainB + poleB * stateB;
+        delayB[i] = stateB;
+
+        left[i] += stateA * wetGain;
+        right[i] += stateB * wetGain;
+    }
+
+    dampStateA = stateA;
+    dampStateB = stateB;
+
+    for (const auto& row : bufferRows)
+        (this->*row.buffer).advance (numSamples);
+}
+
+void TankReverb::clear() noexcept
+{
+    for (const auto& row : bufferRows)
+        (this->*row.buffer).clear();
+}
+
+void TankReverb::silence() noexcept
+{
+    if (duck.pending)
+        setSize (duck.size);
+
+    duck.pending = false;
+    duck.gain = 1.0f;
+    clear();
+    dampStateA = 0.0f;
+    dampStateB = 0.0f;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// A control that reaches into the sound path: what the layer check must refuse.
+#include "processor/CorvaneAudioProcessor.h"

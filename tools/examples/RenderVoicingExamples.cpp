@@ -1,0 +1,162 @@
+#include "engine/TrumpetEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+/* Writes three short WAV files into the folder named on the command line (examples/ in the
+   source tree), each playing one phrase on the voice alone twice: first with a voicing control
+   at 0, the written sound, then at 1. Mono, 16-bit, 44.1 kHz, a few seconds each. */
+
+namespace
+{
+    constexpr float sampleRate = 44100.0f;
+    constexpr double gapSeconds = 0.4;
+
+    // Each file is scaled as a whole, so that both halves keep their levels against each other.
+    const double peakLevel = std::pow (10.0, -1.0 / 20.0);
+
+    struct Note
+    {
+        double start, length;
+        int key, velocity;
+    };
+
+    using Setup = std::function<void (TrumpetEngine&, float)>;
+
+    /** Plays the notes on a fresh, steady voice; notes that overlap are played legato. */
+    void play (std::vector<float>& out, int instrumentType, const std::vector<Note>& notes, const Setup& setup, float control)
+    {
+        TrumpetEngine engine (sampleRate, 440.0f);
+        engine.setInstrumentType (instrumentType);
+        engine.setRandomness (0.0f);
+        setup (engine, control);
+
+        double end = 0.0;
+
+        for (const auto& note : notes)
+            end = std::max (end, note.start + note.length);
+
+        const auto total = (int) ((end + 0.3) * sampleRate);
+
+        for (int n = 0; n < total; ++n)
+        {
+            for (const auto& note : notes)
+            {
+                if ((int) (note.start * sampleRate) == n)
+                    engine.noteOn (note.key, note.velocity);
+
+                if ((int) ((note.start + note.length) * sampleRate) == n)
+                    engine.noteOff (note.key);
+            }
+
+            out.push_back (engine.renderSample());
+        }
+    }
+
+    void writeLittleEndian (std::ofstream& file, std::uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            file.put ((char) ((value >> (8 * i)) & 0xff));
+    }
+
+    bool writeWav (const std::string& path, const std::vector<float>& samples)
+    {
+        float peak = 1.0e-9f;
+
+        for (auto s : samples)
+            peak = std::max (peak, std::abs (s));
+
+        const auto gain = peakLevel / peak;
+        const auto dataBytes = (std::uint32_t) (samples.size() * 2);
+        std::ofstream file (path, std::ios::binary);
+
+        file << "RIFF";
+        writeLittleEndian (file, 36 + dataBytes, 4);
+        file << "WAVEfmt ";
+        writeLittleEndian (file, 16, 4);
+        writeLittleEndian (file, 1, 2);                           // PCM
+        writeLittleEndian (file, 1, 2);                           // mono
+        writeLittleEndian (file, (std::uint32_t) sampleRate, 4);
+        writeLittleEndian (file, (std::uint32_t) sampleRate * 2, 4);
+        writeLittleEndian (file, 2, 2);
+        writeLittleEndian (file, 16, 2);
+        file << "data";
+        writeLittleEndian (file, dataBytes, 4);
+
+        for (auto s : samples)
+            writeLittleEndian (file, (std::uint32_t) (std::int16_t) std::lround (std::clamp (s * gain, -1.0, 1.0) * 32767.0), 2);
+
+        return file.good();
+    }
+
+    bool renderComparison (const std::string& path, int instrumentType, const std::vector<Note>& notes, const Setup& setup)
+    {
+        std::vector<float> samples;
+        play (samples, instrumentType, notes, setup, 0.0f);
+        samples.insert (samples.end(), (std::size_t) (gapSeconds * sampleRate), 0.0f);
+        play (samples, instrumentType, notes, setup, 1.0f);
+
+        const auto written = writeWav (path, samples);
+        std::printf ("%s: %.1f s\n", path.c_str(), (double) samples.size() / (double) sampleRate);
+        return written;
+    }
+
+    /** Fast legato leaps at velocity 120, each note overlapping the next. */
+    std::vector<Note> slurs()
+    {
+        std::vector<Note> notes;
+        const int keys[] = { 65, 72, 67, 74, 69 };
+
+        for (int i = 0; i < 5; ++i)
+            notes.push_back ({ 0.3 * i, i == 4 ? 0.6 : 0.32, keys[i], 120 });
+
+        return notes;
+    }
+
+    /** One key struck detached from soft to loud. */
+    std::vector<Note> velocities()
+    {
+        std::vector<Note> notes;
+        const int velocity[] = { 20, 45, 70, 95, 127 };
+
+        for (int i = 0; i < 5; ++i)
+            notes.push_back ({ 0.4 * i, 0.34, 67, velocity[i] });
+
+        return notes;
+    }
+
+    /** A detached chromatic run over the harmon mute's most uneven stretch. */
+    std::vector<Note> chromaticRun()
+    {
+        std::vector<Note> notes;
+
+        for (int i = 0; i < 13; ++i)
+            notes.push_back ({ 0.14 * i, 0.12, 64 + i, 100 });
+
+        return notes;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: corvane-voicing-examples <examples folder>\n");
+        return 2;
+    }
+
+    const std::string folder (argv[1]);
+    auto ok = renderComparison (folder + "/legato-clarity-0-vs-1.wav", 0, slurs(),
+                                [] (TrumpetEngine& e, float x) { e.setLegatoClarity (x); });
+    ok = renderComparison (folder + "/dynamic-range-0-vs-1.wav", 0, velocities(),
+                           [] (TrumpetEngine& e, float x) { e.setDynamicRange (x); }) && ok;
+    ok = renderComparison (folder + "/register-balance-0-vs-1.wav", 1, chromaticRun(),
+                           [] (TrumpetEngine& e, float x) { e.setRegisterBalance (x); }) && ok;
+    return ok ? 0 : 1;
+}
