@@ -9,7 +9,8 @@ add_test(NAME WindowsBinariesAreSelfContained
         "$<TARGET_FILE:Corvane_VST>" "$<TARGET_FILE:Corvane_Standalone>" "$<TARGET_FILE:corvane-render>")
 
 # The same plug-in code gives the same sound on both systems: the demo rendered through the
-# Windows VST3 under Wine equals, bit for bit, the render of the Linux build beside this one.
+# Windows VST3 under Wine matches the render of the Linux build beside this one, up to the last
+# place of the C runtimes' mathematical functions (see compare-renders.sh).
 set(CORVANE_LINUX_BUILD_DIR ${PROJECT_SOURCE_DIR}/build CACHE PATH "The Linux build whose render the Windows build must equal")
 add_test(NAME WindowsRenderEqualsLinuxRender
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/compare-renders.sh

@@ -20,4 +20,16 @@ if ! grep -qs '^"Graphics"="null"' "${WINEPREFIX:?}/user.reg"; then
     "$(dirname "$wine")/wineserver" --wait
 fi
 
-exec "$wine" "$@"
+# Now and then Wine fails to start a program at all, seemingly when it starts just as the server
+# of the program before it is ending: the program prints nothing and fails. Such a start is
+# made once more. A program that printed anything has run, and its result stands.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+for attempt in 1 2; do
+    status=0
+    "$wine" "$@" | tee "$output" || status=${PIPESTATUS[0]}
+    if [ "$status" -eq 0 ] || [ -s "$output" ] || [ "$attempt" -eq 2 ]; then
+        exit "$status"
+    fi
+    echo "Wine did not start $1 (exit status $status, no output); starting it once more" >&2
+done
