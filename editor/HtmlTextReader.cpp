@@ -12,10 +12,22 @@ namespace
         return juce::Colour (opaqueAlpha | (juce::uint32) value.removeCharacters ("#").getHexValue32());
     }
 
+    constexpr int highestHeadingLevel = 4;
+
     /** Headings h1 .. h4 are 36, 32, 28 and 24 pixels high. */
     int headingSize (int level)
     {
         return (10 - level) * 4;
+    }
+
+    /** The level a heading tag names. A damaged or foreign document may write any number after
+        the "h", as long as it likes: it counts as the nearest level there is, and no more than
+        two of its digits are read, so no number gives an overflow or a size out of range. */
+    int headingLevel (const juce::String& tag)
+    {
+        const auto digits = tag.substring (1).trimStart().initialSectionContainingOnly ("0123456789");
+        const auto level = digits.length() > 2 ? highestHeadingLevel : digits.getIntValue();
+        return juce::jlimit (1, highestHeadingLevel, level);
     }
 
     bool namesHeading (const juce::String& tagName)
@@ -219,7 +231,7 @@ void HtmlTextReader::processTag (const juce::String& tag, Target& target)
     else if (tag.startsWith ("h") && namesHeading (tag))
     {
         saved.size = style.size;
-        style.size = headingSize (tag.substring (1).getIntValue());
+        style.size = headingSize (headingLevel (tag));
     }
     else if (tag.startsWith ("/h") && namesHeading (tag))
     {

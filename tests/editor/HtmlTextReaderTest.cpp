@@ -126,6 +126,10 @@ TEST (HtmlTextReader, StylesTheTextAfterEachTag)
         { "<h2>T</h2>body", "T", styled (32) },
         { "<h2>T</h2>body", "body", plain },
         { "<h4>T</h4>body", "T", styled (24) },
+        { "<h311111111111>T</h3>body", "T", styled (24) },   // a level beyond h4 reads as h4,
+        { "<h12>T</h12>body", "T", styled (24) },
+        { "<h-2147483648>T</h1>body", "T", styled (36) },    // one below h1 as h1
+        { "<h311111111111>T</h3>body", "body", plain },
         { "<font color=\"#FF0000\">red</font>white", "red", styled (18, 0, 0xFFFF0000) },
         { "<font color=\"#FF0000\">red</font>white", "white", plain },
         { "<FONT color=\"#FF0000\">red", "red", plain },  // tag names are case-sensitive
