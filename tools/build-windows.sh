@@ -18,9 +18,11 @@ toolchain="$PWD/cmake/toolchains/mingw-w64-x86_64.cmake"
 jobs=$(nproc)
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
+# wine64 only recommends the package that puts `wine` and `wineserver` on the path, and a
+# machine set not to install recommendations would be left without them: both are named.
 installMissingPackages build-essential cmake ninja-build ccache dpkg-dev zip \
     juce-modules-source fst-dev googletest \
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64
 
 # Debian's source archive, beside the binary one the machine already uses.
 enableSourcePackages() {
