@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 DelayBuffer::DelayBuffer (int maximumLength)
     : samples ((std::size_t) std::max (1, maximumLength) + 1, 0.0f),
@@ -42,4 +43,16 @@ void DelayBuffer::clear() noexcept
 {
     std::fill (samples.begin(), samples.begin() + entriesInUse, 0.0f);
     writeIndex = 0;
+}
+
+bool DelayBuffer::holdsNothingAbove (float level) const noexcept
+{
+    // Counted rather than left at the first loud entry, so the loop vectorises: a whole line is
+    // read at each look.
+    int louder = 0;
+
+    for (int i = 0; i < length; ++i)
+        louder += ! (std::abs (samples[(std::size_t) i]) <= level);
+
+    return louder == 0;
 }

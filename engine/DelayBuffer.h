@@ -122,6 +122,9 @@ public:
     /** Silences the entries in use and rewinds; the storage keeps its size. */
     void clear() noexcept;
 
+    /** True when no entry the reads can reach has a magnitude above level (nor is a NaN). */
+    bool holdsNothingAbove (float level) const noexcept;
+
 private:
     // The longest length plus one spare sample that the wrapped indices never reach.
     std::vector<float> samples;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 const TankReverb::BufferRow TankReverb::bufferRows[numBuffers] = {
     { &TankReverb::diffuser1, 123.0f },
@@ -202,6 +203,15 @@ void TankReverb::clear() noexcept
 {
     for (const auto& row : bufferRows)
         (this->*row.buffer).clear();
+}
+
+bool TankReverb::holdsNothingAbove (float magnitude) const noexcept
+{
+    if (! (std::abs (dampStateA) <= magnitude && std::abs (dampStateB) <= magnitude))
+        return false;
+
+    return std::all_of (std::begin (bufferRows), std::end (bufferRows),
+                        [&] (const BufferRow& row) { return (this->*row.buffer).holdsNothingAbove (magnitude); });
 }
 
 void TankReverb::silence() noexcept

@@ -56,6 +56,13 @@ public:
         reverb with nothing left to play. */
     void silence() noexcept;
 
+    /** The gain at which the tank reaches the output. */
+    float getWetLevel() const noexcept      { return wet; }
+
+    /** True when nothing the buffers and the damping states hold has a magnitude above
+        `magnitude`. */
+    bool holdsNothingAbove (float magnitude) const noexcept;
+
     /** Number of delay buffers; getBufferLength takes 0 ... numBuffers - 1 in the order
         diffuser1 ... diffuser4, branchA1, branchA2, tankA, branchB1, branchB2, tankB. */
     static constexpr int numBuffers = 10;

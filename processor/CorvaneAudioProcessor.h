@@ -228,7 +228,7 @@ private:
     void passSilence (float* left, float* right, int count);
     void restChainOnceTheTailsHaveDied();
     void wakeChain();
-    double effectTailSeconds (float attenuation, bool evenWhenMuted) const;
+    double effectTailSeconds (float attenuation) const;
     float getSampleRateInUse() const noexcept;
     void applyProgramValues (int index);
 
