@@ -215,6 +215,7 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         std::swap (changeGate, newChangeGate);
         std::swap (switchFade, newSwitchFade);
         std::swap (chainRest, newChainRest);
+        outputCeiling = OutputCeiling (sampleRate);
 
         // New objects are silent: every value, switches included, applies to them at once.
         switches = {};
@@ -256,6 +257,7 @@ void CorvaneAudioProcessor::silenceSoundObjects()
     engine->reset();
     stereoDelay->reset();
     reverb->clear();
+    outputCeiling.reset();
 }
 
 //==============================================================================
@@ -457,6 +459,7 @@ void CorvaneAudioProcessor::passSilence (float* left, float* right, int count)
     // The voice wrote zeros to the left channel; the effects have nothing left to play.
     std::fill (right, right + count, 0.0f);
     outputStage->passSilence (count);
+    outputCeiling.passSilence (count);
     samplesSinceAudible = juce::jmin (samplesSinceAudible + count, silentSamplesForSwitch);
 
     // Silence passes an open gate and a finished fade unchanged; only running ones need it.

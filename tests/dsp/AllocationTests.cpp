@@ -3,6 +3,7 @@
 #include "engine/ChangeGate.h"
 #include "engine/OutputStage.h"
 #include "engine/StereoDelay.h"
+#include "engine/OutputCeiling.h"
 #include "engine/TankReverb.h"
 #include "support/AllocationCounter.h"
 
@@ -26,6 +27,7 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
     StereoDelay delay (rate);
     TankReverb reverb (rate);
     OutputStage output (rate);
+    OutputCeiling ceiling (rate);
     ChangeGate gate (rate, 4);
     int context = 0;
 
@@ -53,6 +55,7 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
         reverb.process (l, r);
         output.processSample (l, r);
         gate.processSample (l, r);
+        ceiling.processBlock (&l, &r, 1);
     }
 
     delay.reset();

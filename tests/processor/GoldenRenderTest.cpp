@@ -155,23 +155,39 @@ TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
     }, [] (double rate, int type) { return hashOf (renderPhrase (rate, type, false)); });
 }
 
-TEST (GoldenRender, TheOutputCeilingChangesOnlyWhatRosePastItsKnee)
+TEST (GoldenRender, TheOutputCeilingTouchesNothingBeforeTheFirstSampleThatReachesIt)
 {
+    // The renders hold each block's left samples, then its right ones: everything before the
+    // block where the sound first reaches the ceiling is earlier in time, and must be the same.
+    const auto blockStartBefore = [] (std::size_t index)
+    {
+        std::size_t start = 0;
+
+        for (std::size_t block = 0;; ++block)
+        {
+            const auto size = 2 * (std::size_t) blockSizes[block % blockSizes.size()];
+
+            if (start + size > index)
+                return start;
+
+            start += size;
+        }
+    };
+
     for (int type = 0; type < 5; ++type)
     {
         SCOPED_TRACE (type);
         const auto open = renderPhrase (44100.0, type, false);
         const auto limited = renderPhrase (44100.0, type, true);
         ASSERT_EQ (limited.size(), open.size());
-        int touched = 0;
 
-        for (std::size_t i = 0; i < open.size(); ++i)
-        {
-            touched += std::abs (open[i]) > OutputCeiling::knee ? 1 : 0;
-            ASSERT_EQ (limited[i], OutputCeiling::limit (open[i])) << "sample " << i;
-        }
+        const auto loud = std::find_if (open.begin(), open.end(), [] (float x) { return std::abs (x) >= OutputCeiling::ceiling; });
+        const auto untouchedUpTo = loud == open.end() ? open.size() : blockStartBefore ((std::size_t) (loud - open.begin()));
 
-        std::printf ("type %d: %d of %zu samples past the knee, peak %.1f dBFS\n", type, touched, open.size(),
-                     20.0 * std::log10 (hashOf (open).peak));
+        EXPECT_TRUE (std::equal (open.begin(), open.begin() + (std::ptrdiff_t) untouchedUpTo, limited.begin()));
+        EXPECT_LE (hashOf (limited).peak, OutputCeiling::ceiling);
+
+        std::printf ("type %d: peak %.1f dBFS without the ceiling, %zu of %zu samples untouched before it acts\n", type,
+                     20.0 * std::log10 (hashOf (open).peak), untouchedUpTo, open.size());
     }
 }
