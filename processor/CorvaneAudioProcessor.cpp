@@ -755,7 +755,12 @@ void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
             }
             break;
 
-        case ParameterIndex::timbre:    applyGatedSwitch (switches.timbre, on, &CorvaneAudioProcessor::applyShrillTimbre); break;
+        case ParameterIndex::timbre:
+            // The voice crossfades the two timbres itself under sound; at silence it switches at once.
+            if (std::exchange (switches.timbre, on) != on)
+                engine->setShrillTimbre (on != 0, switchingNow);
+            break;
+
         case ParameterIndex::pedalBend: applyGatedSwitch (switches.pedalBend, on, &CorvaneAudioProcessor::applyPedalBend); break;
     }
 }
@@ -774,11 +779,6 @@ void CorvaneAudioProcessor::applyGatedSwitch (int& state, int on, void (*apply) 
 }
 
 // Changes through the gate run on the audio thread at silence, on whatever engine is current then.
-void CorvaneAudioProcessor::applyShrillTimbre (void* processor, float x)
-{
-    static_cast<CorvaneAudioProcessor*> (processor)->engine->setShrillTimbre (x > 0.0f);
-}
-
 void CorvaneAudioProcessor::applyPedalBend (void* processor, float x)
 {
     static_cast<CorvaneAudioProcessor*> (processor)->engine->setPedalBendEnabled (x > 0.0f);

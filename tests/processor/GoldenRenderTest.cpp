@@ -23,7 +23,9 @@
    6.5e-9, became exact zeros). The hashes are of the sound before the output ceiling; recorded
    again at 48 kHz when the voice's filters, smoothers and resonator length came to keep at other
    rates the times they were tuned to at 44.1 kHz, where every bit stayed; and again when they
-   came to keep their responses and the resonator its length between samples. */
+   came to keep their responses and the resonator its length between samples; and when the
+   timbre switch stopped passing the change gate (a 50 ms wait, then the whole output faded out
+   and in) and came to crossfade the voice's two timbres over 30 ms instead. */
 
 namespace
 {
@@ -38,8 +40,8 @@ namespace
     };
 
     /** Detached notes with a jump, a legato step and octave slur, a wheel dip and rise, pressure,
-        vibrato and expression controllers, the bending pedal, the timbre switch (which passes
-        the change gate), a volume change and a long tail for the echoes and the reverb. */
+        vibrato and expression controllers, the bending pedal, the timbre switch (a crossfade
+        under the held note), a volume change and a long tail for the echoes and the reverb. */
     std::vector<TimedEvent> phrase()
     {
         using M = juce::MidiMessage;
@@ -142,16 +144,16 @@ namespace
 TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
     expectRecordedRenders ({
-        { 44100.0, 0, 0x8d5084dd81616aefull },
-        { 44100.0, 1, 0xcf456b3ee8afe52cull },
-        { 44100.0, 2, 0xfe6dedc07730fc47ull },
-        { 44100.0, 3, 0x90472cb041f90505ull },
-        { 44100.0, 4, 0xf00b617f4ba625f3ull },
-        { 48000.0, 0, 0xcea421bb60a0c6a7ull },
-        { 48000.0, 1, 0xbabfdadd7cbd7c97ull },
-        { 48000.0, 2, 0x7e38af50a9edf16dull },
-        { 48000.0, 3, 0xfeb33195c27e602aull },
-        { 48000.0, 4, 0x090db0c57022295full },
+        { 44100.0, 0, 0xb09d1cb32833b624ull },
+        { 44100.0, 1, 0x1f11758cb5c90a06ull },
+        { 44100.0, 2, 0x4a538c525b9e6132ull },
+        { 44100.0, 3, 0xfd9bc7bfa1096bfcull },
+        { 44100.0, 4, 0xe2aa80735d0455ecull },
+        { 48000.0, 0, 0xcce1acee8880ceceull },
+        { 48000.0, 1, 0x4b086e5a777f59f3ull },
+        { 48000.0, 2, 0x1c934ac0e01da3d7ull },
+        { 48000.0, 3, 0x8dbd216236d84d61ull },
+        { 48000.0, 4, 0x918be28f6254b9bcull },
     }, [] (double rate, int type) { return hashOf (renderPhrase (rate, type, false)); });
 }
 
