@@ -50,6 +50,9 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
         if (i % 7000 == 0)
             reverb.setSize (0.5f + (float) i / 20000.0f);
 
+        if (i % 3000 == 1500)
+            reverb.requestSize (1.5f - (float) i / 20000.0f);   // resized under sound, keeping the tail
+
         float l = 0.0f, r = 0.0f;
         delay.process (i % 500 == 0 ? 1.0f : 0.0f, l, r);
         reverb.process (l, r);

@@ -25,7 +25,10 @@
    rates the times they were tuned to at 44.1 kHz, where every bit stayed; and again when they
    came to keep their responses and the resonator its length between samples; and when the
    timbre switch stopped passing the change gate (a 50 ms wait, then the whole output faded out
-   and in) and came to crossfade the voice's two timbres over 30 ms instead. */
+   and in) and came to crossfade the voice's two timbres over 30 ms instead; and when a Reverb
+   Size change came to keep what the tank holds instead of ducking and emptying it: the size set
+   before the phrase used to empty the tank 5 ms into the render, when it held only the faint
+   start of the output (below -120 dBFS), and the renders differ by at most 1.6e-6. */
 
 namespace
 {
@@ -144,16 +147,16 @@ namespace
 TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
     expectRecordedRenders ({
-        { 44100.0, 0, 0xb09d1cb32833b624ull },
-        { 44100.0, 1, 0x1f11758cb5c90a06ull },
-        { 44100.0, 2, 0x4a538c525b9e6132ull },
-        { 44100.0, 3, 0xfd9bc7bfa1096bfcull },
-        { 44100.0, 4, 0xe2aa80735d0455ecull },
-        { 48000.0, 0, 0xcce1acee8880ceceull },
-        { 48000.0, 1, 0x4b086e5a777f59f3ull },
-        { 48000.0, 2, 0x1c934ac0e01da3d7ull },
-        { 48000.0, 3, 0x8dbd216236d84d61ull },
-        { 48000.0, 4, 0x918be28f6254b9bcull },
+        { 44100.0, 0, 0xc063eb1ddec607f1ull },
+        { 44100.0, 1, 0xea58333dfac3452full },
+        { 44100.0, 2, 0x144e924b61d57ba2ull },
+        { 44100.0, 3, 0x6a1e9cbb542e0131ull },
+        { 44100.0, 4, 0xba7f0bfb1982ec2bull },
+        { 48000.0, 0, 0x8e9498292971dfabull },
+        { 48000.0, 1, 0x32b0189dbf428922ull },
+        { 48000.0, 2, 0x4fb07c687aa20c63ull },
+        { 48000.0, 3, 0x5c33885cb8144a02ull },
+        { 48000.0, 4, 0x09f7b4ab18731f3dull },
     }, [] (double rate, int type) { return hashOf (renderPhrase (rate, type, false)); });
 }
 

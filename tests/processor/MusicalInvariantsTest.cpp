@@ -215,9 +215,11 @@ TEST (MusicalInvariants, AProgramChangeEndsTheHeldNoteAndTheNextNotePlaysTheNewP
 
 TEST (MusicalInvariants, SwitchesUnderSoundKeepItsLevelAndAddNoClick)
 {
-    // The timbre switch, under a held note and in the reverb's tail after it: every 10 ms of the
-    // change lies within 3 dB of what the old or the new setting would have given there, and
-    // no step is larger than 1.5 times the largest of those two steady renders.
+    // Each switch, under a held note and in the reverb's tail after it: every 20 ms from the
+    // change until 100 ms after it (when the new setting's own sound has taken over) lies within
+    // 3 dB of what the old or the new setting would have given there, and over 300 ms no step is
+    // larger than 1.5 times the largest of those two steady renders. The same MIDI gives the
+    // same output at any block size.
     struct Setting
     {
         const char* id;
@@ -228,11 +230,13 @@ TEST (MusicalInvariants, SwitchesUnderSoundKeepItsLevelAndAddNoClick)
     const Setting settings[] = {
         { "btn_Timbre",     0.0f, 1.0f, 12 },
         { "btn_Timbre",     1.0f, 0.0f, 12 },
+        { "sld_ReverbSize", 0.2f, 0.9f, 25 },
+        { "sld_ReverbSize", 0.9f, 0.2f, 25 },
     };
 
     const auto noteOffAt = samplesFor (0.4);
     const auto length = samplesFor (1.2);
-    const auto window = samplesFor (0.01);
+    const auto window = samplesFor (0.02);
 
     for (const auto& setting : settings)
     {
@@ -253,6 +257,7 @@ TEST (MusicalInvariants, SwitchesUnderSoundKeepItsLevelAndAddNoClick)
 
                 CorvaneAudioProcessor processor;
                 processor.getParameterForId ("sld_ReverbLevel")->setValueNotifyingHost (0.8f);
+                processor.getParameterForId ("sld_Randomness")->setValueNotifyingHost (0.0f);   // the three renders play alike
                 processor.getParameterForId (setting.id)->setValueNotifyingHost (initial);
                 return render (processor, events, length, blocks, rate);
             };
@@ -263,7 +268,7 @@ TEST (MusicalInvariants, SwitchesUnderSoundKeepItsLevelAndAddNoClick)
 
             auto deepest = 0.0, highest = 0.0;
 
-            for (int from = changeAt - window; from + window <= changeAt + samplesFor (0.3); from += window)
+            for (int from = changeAt - window; from + window <= changeAt + samplesFor (0.1); from += window)
             {
                 const auto a = rms (oldSetting, from, from + window), b = rms (newSetting, from, from + window);
                 const auto level = rms (changed, from, from + window);
@@ -273,7 +278,7 @@ TEST (MusicalInvariants, SwitchesUnderSoundKeepItsLevelAndAddNoClick)
 
             const auto span = [&] (const Render& r) { return largestStep (r, changeAt - 64, changeAt + samplesFor (0.3)); };
             const auto steady = juce::jmax (span (oldSetting), span (newSetting));
-            std::printf ("%s %.0f to %.0f %-11s level %+.1f / %+.1f dB against the steady sounds, largest step %.2f x theirs\n",
+            std::printf ("%s %.1f to %.1f %-11s level %+.1f / %+.1f dB against the steady sounds, largest step %.2f x theirs\n",
                          setting.id, setting.before, setting.after, inTail ? "in the tail" : "under note", deepest, highest,
                          span (changed) / steady);
 
