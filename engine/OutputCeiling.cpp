@@ -7,14 +7,16 @@
 
 namespace
 {
-    float stereoPeak (const float* left, const float* right, int numSamples) noexcept
+    /** Whether any sample of either channel is louder than `level`; written as a count of plain
+        comparisons, so that the compiler may take many samples at once. */
+    bool anyLouderThan (float level, const float* left, const float* right, int numSamples) noexcept
     {
-        auto peak = 0.0f;
+        int louder = 0;
 
         for (int i = 0; i < numSamples; ++i)
-            peak = std::max (peak, std::max (std::abs (left[i]), std::abs (right[i])));
+            louder += (std::abs (left[i]) > level) | (std::abs (right[i]) > level);
 
-        return peak;
+        return louder > 0;
     }
 }
 
@@ -52,25 +54,24 @@ void OutputCeiling::processBlock (float* left, float* right, int numSamples) noe
     if (! enabled)
         return;
 
-    // Window by window, so that a run of quiet samples is only measured: while the gain is 1
-    // and nothing reaches the ceiling, the envelope's exact value cannot matter (the next loud
-    // sample sets it outright), and the samples pass untouched.
+    // Window by window, so that a run of quiet samples is only checked: while the gain is 1 and
+    // nothing reaches the ceiling, neither the envelope nor the windows' quiet peaks can matter
+    // (the next loud sample outweighs them all and sets the envelope outright, and by the time
+    // that sample's window has passed, these have too), and the samples pass untouched.
     for (int done = 0; done < numSamples;)
     {
         const auto run = std::min (numSamples - done, samplesLeftInWindow);
         auto* l = left + done;
         auto* r = right + done;
-        const auto peak = isLimiting() ? aim + 1.0f : stereoPeak (l, r, run);
 
-        if (peak <= aim)
+        if (isLimiting() || anyLouderThan (aim, l, r, run))
         {
-            windowPeak = std::max (windowPeak, peak);
-            lastMagnitude = std::max (std::abs (l[run - 1]), std::abs (r[run - 1]));
-            samplesLeftInWindow -= run;
+            limitRun (l, r, run);
         }
         else
         {
-            limitRun (l, r, run);
+            lastMagnitude = std::max (std::abs (l[run - 1]), std::abs (r[run - 1]));
+            samplesLeftInWindow -= run;
         }
 
         done += run;
