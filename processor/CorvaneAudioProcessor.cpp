@@ -213,6 +213,7 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         std::swap (changeGate, newChangeGate);
         std::swap (switchFade, newSwitchFade);
         std::swap (chainRest, newChainRest);
+        outputCeiling = OutputCeiling (sampleRate);
 
         // New objects are silent: every value, switches included, applies to them at once.
         switches = {};
@@ -254,6 +255,7 @@ void CorvaneAudioProcessor::silenceSoundObjects()
     engine->reset();
     stereoDelay->reset();
     reverb->clear();
+    outputCeiling.reset();
 }
 
 //==============================================================================
@@ -454,6 +456,7 @@ void CorvaneAudioProcessor::passSilence (float* left, float* right, int count)
     // The voice wrote zeros to the left channel; the effects have nothing left to play.
     std::fill (right, right + count, 0.0f);
     outputStage->passSilence (count);
+    outputCeiling.passSilence (count);
     samplesSinceAudible = juce::jmin (samplesSinceAudible + count, silentSamplesForSwitch);
 
     // Silence passes an open gate and a finished fade unchanged; only running ones need it.
@@ -759,7 +762,12 @@ void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
             }
             break;
 
-        case ParameterIndex::timbre:    applyGatedSwitch (switches.timbre, on, &CorvaneAudioProcessor::applyShrillTimbre); break;
+        case ParameterIndex::timbre:
+            // The voice crossfades the two timbres itself under sound; at silence it switches at once.
+            if (std::exchange (switches.timbre, on) != on)
+                engine->setShrillTimbre (on != 0, switchingNow);
+            break;
+
         case ParameterIndex::pedalBend: applyGatedSwitch (switches.pedalBend, on, &CorvaneAudioProcessor::applyPedalBend); break;
     }
 }
@@ -778,11 +786,6 @@ void CorvaneAudioProcessor::applyGatedSwitch (int& state, int on, void (*apply) 
 }
 
 // Changes through the gate run on the audio thread at silence, on whatever engine is current then.
-void CorvaneAudioProcessor::applyShrillTimbre (void* processor, float x)
-{
-    static_cast<CorvaneAudioProcessor*> (processor)->engine->setShrillTimbre (x > 0.0f);
-}
-
 void CorvaneAudioProcessor::applyPedalBend (void* processor, float x)
 {
     static_cast<CorvaneAudioProcessor*> (processor)->engine->setPedalBendEnabled (x > 0.0f);

@@ -238,7 +238,6 @@ private:
     void applyParameter (int index, float normalisedValue);
     void applyMailbox (std::uint32_t mask);
     void applyGatedSwitch (int& state, int on, void (*apply) (void*, float));
-    static void applyShrillTimbre (void* processor, float x);
     static void applyPedalBend (void* processor, float x);
     void announceParameter (int index);
 
