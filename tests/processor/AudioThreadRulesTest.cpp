@@ -167,7 +167,8 @@ TEST (AudioThreadRules, EveryKindOfMidiWithEditorAutomationAndProgramStoresCosts
     {
         for (int i = 0; ! stop.load(); ++i)
         {
-            processor.getProgramBank().writeProgram ("Stress " + juce::String (i % 3));
+            auto& bank = processor.getProgramBank();
+            bank.overwriteProgram (bank.getProgram (i % 3));
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
     });
