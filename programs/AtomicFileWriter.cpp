@@ -135,7 +135,7 @@ namespace
     bool replaceExisting (const juce::String& source, const juce::String& target)
     {
         return ReplaceFileW (target.toWideCharPointer(), source.toWideCharPointer(), nullptr,
-                             REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr) != 0;
+                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
     }
 
     bool renameOver (const juce::File& source, const juce::File& target)

@@ -612,26 +612,31 @@ int ProgramBank::addImported (const juce::Array<Program>& programsToAdd, Importe
     if (root == nullptr)
         return writeFailed;
 
+    // IDs and names are found once for the whole import, not once per program.
     auto takenNames = namesIn (*root);
-    auto firstId = -1;
+    const auto firstId = firstUnissuedId (*root);
+    auto id = firstId;
     juce::StringArray names;
 
     for (const auto& program : programsToAdd)
     {
-        const auto id = issueId (*root);
-        firstId = firstId < 0 ? id : firstId;
-
         // A program file of an older version may hold a blank name, which no bank may hold.
         const auto name = takenNames.claim (program.name.trim().isEmpty() ? newProgramName : program.name);
         names.add (name);
 
-        auto* programElement = appendProgramElement (*root, id, name, program.description);
+        auto* programElement = appendProgramElement (*root, id++, name, program.description);
 
         for (auto* parameter : parameters)
+        {
+            const auto parameterId = tableIdOf (*parameter);
+
             for (const auto& value : program.values)
-                if (value.id == tableIdOf (*parameter))
+                if (value.id == parameterId)
                     storeValue (*programElement, *parameter, value.value);
+        }
     }
+
+    root->setAttribute (nextIdAttribute, id);
 
     if (! writeTreeAndReload (*root))
         return writeFailed;
