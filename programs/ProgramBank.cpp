@@ -322,7 +322,9 @@ void ProgramBank::restoreStateXml (const juce::String& text)
         position = -1;
 
     if (position >= 0)
+    {
         makeCurrent (position);
+    }
     else if (savedIndex >= 0)
     {
         currentIndex = -1;
