@@ -109,7 +109,10 @@ bool GlobalSettingsStore::setValue (const juce::String& key, const juce::String&
 
     values.set (key, text);
     unsavedKeys.addIfNotAlreadyThere (key);
-    return hold.isHeld() && writeUnsaved();
+
+    // Another instance holding the lock is no failure: the change goes out with the next write
+    // or the processor's next look at the shared files.
+    return ! hold.isHeld() || writeUnsaved();
 }
 
 /** Read-modify-write under the file lock: the file's options as they are now, with this

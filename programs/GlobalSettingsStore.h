@@ -35,7 +35,8 @@ public:
         or unreadable file leaves the copy as it is. */
     void reload();
 
-    /** Stores one option in the copy and in the file.
+    /** Stores one option in the copy and in the file; while another instance holds the lock,
+        in the copy only, and in the file with the next write (writePendingChanges).
         @returns false when the file could not be written; the option stays in force */
     bool setValue (const juce::String& key, const juce::String& text);
 

@@ -1,4 +1,5 @@
 #include "programs/BankTestSupport.h"
+#include "programs/GlobalSettingsStore.h"
 
 #include <chrono>
 #include <sys/stat.h>
@@ -104,6 +105,21 @@ TEST_F (HeldBankLock, AStoreSaysItWaitsAndLandsWhenTheLockIsFree)
     ASSERT_TRUE (waitUntil ([&] { return bank.hasNotice(); }));
     EXPECT_TRUE (bank.takeRecoveryNotice().contains ("\"Stored while held\" is done"));
     EXPECT_EQ (bank.getProgramName (bank.getNumPrograms() - 1), juce::String ("Stored while held"));
+}
+
+TEST_F (HeldBankLock, ASettingChangedMeanwhileIsInForceAndWrittenWhenTheLockIsFree)
+{
+    GlobalSettingsStore store (settings.getChildFile ("Corvane.globals"),
+                               ProgramBank::bankFileFor (settings.getFullPathName() + "/", "Corvane"));
+
+    EXPECT_TRUE (store.setValue ("MidiChannel", "5"));
+    EXPECT_EQ (store.getValue ("MidiChannel"), juce::String ("5"));
+    EXPECT_FALSE (store.writePendingChanges (0));
+
+    release();
+
+    EXPECT_TRUE (store.writePendingChanges (BankFileLock::waitUntilFree));
+    EXPECT_TRUE (store.getFile().loadFileAsString().contains ("name=\"MidiChannel\" val=\"5\""));
 }
 
 TEST_F (HeldBankLock, TheLockFileIsTheUsersOwnBesideTheBank)

@@ -100,7 +100,8 @@ namespace
         for (int i = counter.isEmpty() ? 0 : counter.getIntValue() + 1; i < count; ++i)
             if (storeOrReplace (bank, "Crash " + juce::String (i)) == ProgramBank::writeFailed
                 || ! bank.waitForWaitingChanges (landingTimeoutMilliseconds)
-                || (! settings->setValue ("Counter", juce::String (i)) && ! settings->writePendingChanges (BankFileLock::waitUntilFree)))
+                || ! settings->setValue ("Counter", juce::String (i))
+                || ! settings->writePendingChanges (BankFileLock::waitUntilFree))
                 return 1;
 
         return 0;
