@@ -93,14 +93,22 @@ namespace
         }
     };
 
+    /** CPU time of 10 s through an instance that never played, once it has come to rest after
+        loading its program: the wrappers' own cost at rest. */
+    double neverPlayedMicroseconds (Format format)
+    {
+        Host fresh (format, 512, 0);
+        fresh.play (fresh.instance->getTailLengthSeconds() + 1.0);
+        return fresh.play (10.0);
+    }
+
     void reportRest()
     {
         std::printf ("Rest at %.0f Hz in 512-sample blocks: 10 s of silence after the tail, against 10 s of playing\n", sampleRate);
 
         for (const auto format : { Format::vst3, Format::vst2 })
         {
-            Host fresh (format, 512, 0);
-            const auto neverPlayed = fresh.play (10.0);
+            const auto neverPlayed = neverPlayedMicroseconds (format);
             std::printf ("  %s  never played %.4f us per block\n", PluginBinaries::describe (format),
                          neverPlayed / (10.0 * sampleRate / 512));
 
