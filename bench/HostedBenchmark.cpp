@@ -15,7 +15,11 @@
    a ratio measured side by side in this run (CPU time of the rendering thread):
    - rest: per factory program, 10 s of silence once the last note and its reported tail plus one
      second are over, against 10 s of playing; beside it an instance that never played, which is
-     what the wrappers themselves cost at rest (target: silence <= 0.02 of playing);
+     what the wrappers themselves cost at rest (target: silence <= 0.02 of playing). Through the
+     VST3 most of a resting block is the hosting classes' own work: each block they look at the
+     change flag of every parameter the plug-in reports, 2,110 here, 2,080 of them the MIDI
+     controllers the framework's VST3 wrapper stands in for (VST3 has no controller events), which
+     a real host handles its own way;
    - program change: the 64-sample block after the host selects another program (VST3 hands the
      change over with it), mean and worst of each change's cheapest round (target: worst < 20 us);
    - chain: the shared phrase through the built binaries in 512-sample blocks against STK's Brass
