@@ -172,6 +172,13 @@ if(TARGET Corvane_LV2)
 endif()
 
 include(${PROJECT_SOURCE_DIR}/tools/Tools.cmake OPTIONAL)
+
+# The framework's own translation units (its modules and format wrappers; the VST2 ones, compiled
+# against Debian's fst headers, print deprecations and #warning lines) are not ours to mend: they
+# build without warnings, so a warning in the log is always one of our own code's.
+file(GLOB frameworkSources ${JUCE_MODULES_DIR}/*/*.cpp)
+set_source_files_properties(${frameworkSources} PROPERTIES COMPILE_OPTIONS -w)
+
 if(WIN32)
     include(${PROJECT_SOURCE_DIR}/cmake/WindowsPackage.cmake)
 else()
