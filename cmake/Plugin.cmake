@@ -48,6 +48,15 @@ juce_add_plugin(Corvane
 # The standalone application is our own (standalone/): its window, title, icon and devices.
 target_compile_definitions(Corvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
+# The framework writes the LV2 bundle's turtle files when the library is built; a script then
+# corrects the triples it gets wrong (see the script), before anything installs or loads them.
+if(TARGET Corvane_LV2)
+    add_custom_command(TARGET Corvane_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:Corvane_LV2> -DPLUGIN_URI=${CORVANE_LV2_URI}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CorrectLv2Turtle.cmake
+        VERBATIM)
+endif()
+
 # Hosts name a VST2 plug-in after its file, and users install it as Corvane.so (Corvane.dll).
 set_target_properties(Corvane_VST PROPERTIES PREFIX "")
 

@@ -60,6 +60,15 @@ if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "" AND NOT WIN32)
     set_tests_properties(ArdourPlaysEachFormat PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()
 
+# The LV2 checker on the built bundle, with the checker and the LV2 data unpacked from Debian's
+# packages into the build folder (host/lv2/).
+if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "" AND NOT WIN32)
+    add_test(NAME Lv2BundlePassesTheChecker
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/host/lv2/run-lv2-validate.sh
+            "$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>" ${CMAKE_BINARY_DIR}/lv2-checker)
+    set_tests_properties(Lv2BundlePassesTheChecker PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+endif()
+
 # The Debian package made from this build with tools/make-package.sh, unpacked into a scratch root
 # and played through each format (tests/package/). Only a plain Release build makes the package.
 if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "" AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT WIN32)
