@@ -48,6 +48,13 @@ juce_add_plugin(Corvane
 # The standalone application is our own (standalone/): its window, title, icon and devices.
 target_compile_definitions(Corvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
+# The app offers JACK (and PipeWire's JACK service) beside ALSA. The device code is compiled once,
+# in the shared-code target, so the plug-ins carry it unused; it opens libjack only when the app
+# looks for JACK devices, so nothing links against it.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_compile_definitions(Corvane PRIVATE JUCE_JACK=1)
+endif()
+
 # The framework writes the LV2 bundle's turtle files when the library is built; a script then
 # corrects the triples it gets wrong (see the script), before anything installs or loads them.
 if(TARGET Corvane_LV2)

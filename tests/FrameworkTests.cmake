@@ -34,7 +34,8 @@ include(${PROJECT_SOURCE_DIR}/cmake/PluginHost.cmake)
 # watchdog (which needs the Linux dynamic linker).
 set(hostTestsLeftOut "")
 if(WIN32)
-    set(hostTestsLeftOut EXCLUDE Lv2BundleTest.cpp HostEditorTest.cpp HostGestureTest.cpp HostAudioThreadRulesTest.cpp)
+    set(hostTestsLeftOut EXCLUDE Lv2BundleTest.cpp HostEditorTest.cpp HostGestureTest.cpp HostAudioThreadRulesTest.cpp
+        StandaloneJackTest.cpp)
 endif()
 corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp ON_DESKTOP ${hostTestsLeftOut})
 if(TARGET host_tests)
@@ -113,6 +114,18 @@ if(UNIX AND NOT APPLE)
         endif()
         target_sources(host_tests PRIVATE support/VirtualPointer.cpp)
         target_link_libraries(host_tests PRIVATE X11::Xtst)
+
+        # The standalone app runs on a JACK server of the test's own, heard by a JACK client of
+        # the test's.
+        find_library(CORVANE_JACK_LIBRARY jack)
+        find_path(CORVANE_JACK_INCLUDE_DIR jack/jack.h)
+        if(NOT CORVANE_JACK_LIBRARY OR NOT CORVANE_JACK_INCLUDE_DIR)
+            message(FATAL_ERROR "The JACK client library (libjack-jackd2-dev) is missing: run tools/install-dependencies.sh")
+        endif()
+        target_include_directories(host_tests PRIVATE ${CORVANE_JACK_INCLUDE_DIR})
+        target_link_libraries(host_tests PRIVATE ${CORVANE_JACK_LIBRARY})
+        target_compile_definitions(host_tests PRIVATE CORVANE_STANDALONE_PATH="$<TARGET_FILE:Corvane_Standalone>")
+        add_dependencies(host_tests Corvane_Standalone)
     endif()
 endif()
 
