@@ -5,6 +5,7 @@
 #include "juce_lv2_config.h"
 #include "lilv/lilv/lilv.h"
 
+#include <map>
 #include <memory>
 
 namespace
@@ -137,4 +138,49 @@ TEST_F (Lv2Bundle, ChoicesAndSwitchesAreNamedInWords)
 
     for (const auto* word : { "Trumpet", "Harmon mute", "Cup mute", "Trombone", "Tuba", "Warm", "Shrill", "Off", "On" })
         EXPECT_TRUE (labels.contains (word)) << word << " among " << labels.joinIntoString (", ");
+}
+
+TEST_F (Lv2Bundle, DeclaresTheTablesDefaultsWhileANewInstanceStartsOnTheFirstProgram)
+{
+    // The declared default is each parameter's own neutral value, what a host's "reset to
+    // default" gives. A new instance plays the first program of the user's bank instead (a
+    // first start: the first factory program, 12 semitones of bend up), which the user may
+    // change at any time and a bundle written at build time cannot follow; the instance side
+    // is checked through the VST3 and VST2 binaries (PluginLoading).
+    ASSERT_GT (lilv_plugin_get_num_ports (plugin), 0u);
+
+    struct Declared { const char* label; float plainDefault; };
+    const Declared expected[] = {
+        { "Bender Up Range", 2.0f }, { "Bender Down Range", 1.0f }, { "Instrument Type", 0.0f },
+        { "Volume", 0.8f }, { "Velocity Sensitivity", 0.5f }, { "Output Ceiling", 1.0f },
+    };
+
+    const auto type = uri ("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    const auto parameterClass = uri (lv2Term ("Parameter"));
+    const auto label = uri ("http://www.w3.org/2000/01/rdf-schema#label");
+    const auto defaultValue = uri (lv2Term ("default"));
+    std::map<juce::String, float> declared;
+    auto* parameters = lilv_world_find_nodes (world, nullptr, type.get(), parameterClass.get());
+
+    LILV_FOREACH (nodes, p, parameters)
+    {
+        const auto* parameter = lilv_nodes_get (parameters, p);
+        auto* name = lilv_world_get (world, parameter, label.get(), nullptr);
+        auto* value = lilv_world_get (world, parameter, defaultValue.get(), nullptr);
+
+        if (name != nullptr && value != nullptr)
+            declared[lilv_node_as_string (name)] = lilv_node_as_float (value);
+
+        lilv_node_free (name);
+        lilv_node_free (value);
+    }
+
+    lilv_nodes_free (parameters);
+
+    for (const auto& row : expected)
+    {
+        SCOPED_TRACE (row.label);
+        ASSERT_EQ (declared.count (row.label), 1u);
+        EXPECT_NEAR (declared[row.label], row.plainDefault, 1.0e-6f);
+    }
 }
