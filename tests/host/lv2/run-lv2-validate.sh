@@ -8,8 +8,8 @@
 # can be neither found in SCRATCH_FOLDER nor downloaded.
 set -euo pipefail
 
-bundle=$1
-scratch=$2
+bundle=$(realpath "$1")
+scratch=$(realpath -m "$2")
 packages=(lv2-dev sordi)
 
 mkdir -p "$scratch"
