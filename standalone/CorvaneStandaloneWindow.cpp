@@ -54,10 +54,13 @@ juce::Image CorvaneStandaloneWindow::createIcon()
 
 /** Most Linux audio setups connect their applications through a JACK server (or PipeWire's JACK
     service), which often holds the sound card itself: the app joins it when one runs. The
-    framework lists ALSA first and has opened its default output by now. */
+    framework lists ALSA first and, where ALSA has a device, has opened it by now. */
 void CorvaneStandaloneWindow::preferJackWhenItRuns()
 {
     auto& devices = getDeviceManager();
+
+    if (devices.getCurrentAudioDeviceType() == jackTypeName)
+        return;
 
     for (auto* type : devices.getAvailableDeviceTypes())
     {

@@ -11,12 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -148,11 +149,20 @@ namespace
             return present;
         }
 
+        /** False until the server takes every connection: it refuses them while the app's
+            client, whose ports exist from its start, is not yet active. */
         bool connectFrom (const juce::StringArray& sources)
         {
+            if (sources.size() != (int) inputs.size())
+                return false;
+
             for (size_t i = 0; i < inputs.size(); ++i)
-                if (jack_connect (client, sources[(int) i].toRawUTF8(), jack_port_name (inputs[i])) != 0)
+            {
+                const auto result = jack_connect (client, sources[(int) i].toRawUTF8(), jack_port_name (inputs[i]));
+
+                if (result != 0 && result != EEXIST)
                     return false;
+            }
 
             return true;
         }
@@ -189,6 +199,24 @@ namespace
         juce::Rectangle<int> bounds;
     };
 
+    /** The window's WM_NAME, which the framework writes as UTF-8 text (XFetchName reads only the
+        Latin-1 kind). */
+    juce::String titleOf (Display* display, Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long length = 0, remaining = 0;
+        unsigned char* text = nullptr;
+
+        if (XGetWindowProperty (display, window, XA_WM_NAME, 0, 256, False, AnyPropertyType,
+                                &type, &format, &length, &remaining, &text) != Success || text == nullptr)
+            return {};
+
+        const auto title = juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) length);
+        XFree (text);
+        return title;
+    }
+
     std::optional<AppWindow> findWindow (Display* display, Window parent, const char* title)
     {
         Window root = 0, parentOfParent = 0;
@@ -202,22 +230,15 @@ namespace
 
         for (unsigned int i = 0; i < count && ! found; ++i)
         {
-            char* name = nullptr;
+            XWindowAttributes attributes;
 
-            if (XFetchName (display, children[i], &name) != 0 && name != nullptr)
+            if (titleOf (display, children[i]) == title && XGetWindowAttributes (display, children[i], &attributes) != 0
+                 && attributes.map_state == IsViewable)
             {
-                XWindowAttributes attributes;
-
-                if (std::strcmp (name, title) == 0 && XGetWindowAttributes (display, children[i], &attributes) != 0
-                     && attributes.map_state == IsViewable)
-                {
-                    int x = 0, y = 0;
-                    Window child = 0;
-                    XTranslateCoordinates (display, children[i], root, 0, 0, &x, &y, &child);
-                    found = AppWindow { children[i], { x, y, attributes.width, attributes.height } };
-                }
-
-                XFree (name);
+                int x = 0, y = 0;
+                Window child = 0;
+                XTranslateCoordinates (display, children[i], root, 0, 0, &x, &y, &child);
+                found = AppWindow { children[i], { x, y, attributes.width, attributes.height } };
             }
 
             if (! found)
@@ -266,12 +287,16 @@ TEST (StandaloneOnJack, JoinsTheServerPlaysANoteFromItsStripAndLeavesNoClientWhe
     Recorder recorder;
     ASSERT_TRUE (waitFor (serverStartMs, [&] { return recorder.open(); })) << "the JACK server did not start";
 
+    // An ALSA output that opens without a sound card (this home is the test's own): the framework
+    // opens ALSA first, as on a desktop, and the app must move to JACK by itself.
+    ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".asoundrc")
+                     .replaceWithText ("pcm.corvane_test_sink { type null hint { show on description \"Test sink\" } }\n"));
+
     OwnedProcess app ({ CORVANE_STANDALONE_PATH });
     ASSERT_TRUE (app.started());
 
-    ASSERT_TRUE (waitFor (appStartMs, [&] { return recorder.portsOf (appOutputs).size() == 2; }))
+    ASSERT_TRUE (waitFor (appStartMs, [&] { return recorder.connectFrom (recorder.portsOf (appOutputs)); }))
         << "the app's outputs on the server: " << recorder.portsOf (appOutputs).joinIntoString (", ");
-    ASSERT_TRUE (recorder.connectFrom (recorder.portsOf (appOutputs)));
 
     auto* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
