@@ -57,11 +57,14 @@ endif()
 
 # The framework writes the LV2 bundle's turtle files when the library is built; a script then
 # corrects the triples it gets wrong (see the script), before anything installs or loads them.
+# An edited script links the library again, which runs the generator and the script afresh.
 if(TARGET Corvane_LV2)
+    set(lv2Corrections ${PROJECT_SOURCE_DIR}/cmake/CorrectLv2Turtle.cmake)
     add_custom_command(TARGET Corvane_LV2 POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:Corvane_LV2> -DPLUGIN_URI=${CORVANE_LV2_URI}
-            -P ${PROJECT_SOURCE_DIR}/cmake/CorrectLv2Turtle.cmake
+            -P ${lv2Corrections}
         VERBATIM)
+    set_property(TARGET Corvane_LV2 APPEND PROPERTY LINK_DEPENDS ${lv2Corrections})
 endif()
 
 # Hosts name a VST2 plug-in after its file, and users install it as Corvane.so (Corvane.dll).
