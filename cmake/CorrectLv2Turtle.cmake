@@ -1,6 +1,6 @@
-# Corrects the turtle files the framework's LV2 generator writes into the bundle, so that the LV2
-# checker (lv2_validate) finds nothing wrong with them. Runs after the generator, on every build of
-# the LV2 target; running it twice changes nothing.
+# Corrects the turtle files the framework's LV2 generator writes into the bundle: the triples the
+# LV2 checker (lv2_validate) finds wrong, and scale points a host would misread. Runs after the
+# generator, on every build of the LV2 target; running it twice changes nothing.
 #
 # Usage: cmake -DBUNDLE=<folder of Corvane.lv2> -DPLUGIN_URI=<the plug-in's URI> -P CorrectLv2Turtle.cmake
 
