@@ -166,20 +166,18 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 double CorvaneAudioProcessor::getTailLengthSeconds() const
 {
     // The voice's release rings through both effects, which run one after the other.
-    return voiceReleaseSeconds + effectTailSeconds (tailAttenuation, false);
+    return voiceReleaseSeconds + effectTailSeconds (tailAttenuation);
 }
 
-double CorvaneAudioProcessor::effectTailSeconds (float attenuation, bool evenWhenMuted) const
+double CorvaneAudioProcessor::effectTailSeconds (float attenuation) const
 {
-    // An effect at level 0 is not heard, but its lines still carry what went in: raised again, it
-    // would play it.
+    // An effect at level 0 is not heard, so it adds no tail.
     const auto value = [this] (ParameterIndex index) { return sanitised (getParameters()[(int) index]->getValue()); };
-    const auto level = [&] (ParameterIndex index) { return evenWhenMuted ? 1.0f : value (index); };
 
-    const auto echoes = StereoDelay::tailSeconds (level (ParameterIndex::delayLevel), value (ParameterIndex::delayTime),
+    const auto echoes = StereoDelay::tailSeconds (value (ParameterIndex::delayLevel), value (ParameterIndex::delayTime),
                                                   value (ParameterIndex::delayFeedback), value (ParameterIndex::delaySpread),
                                                   attenuation);
-    const auto room = level (ParameterIndex::reverbLevel) > 0.0f
+    const auto room = value (ParameterIndex::reverbLevel) > 0.0f
                           ? TankReverb::tailSeconds (getSampleRateInUse(), value (ParameterIndex::reverbDecay),
                                                      reverbSizeFactor (value (ParameterIndex::reverbSize)), attenuation)
                           : 0.0f;
@@ -215,6 +213,7 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         std::swap (changeGate, newChangeGate);
         std::swap (switchFade, newSwitchFade);
         std::swap (chainRest, newChainRest);
+        outputCeiling = OutputCeiling (sampleRate);
 
         // New objects are silent: every value, switches included, applies to them at once.
         switches = {};
@@ -256,6 +255,7 @@ void CorvaneAudioProcessor::silenceSoundObjects()
     engine->reset();
     stereoDelay->reset();
     reverb->clear();
+    outputCeiling.reset();
 }
 
 //==============================================================================
@@ -442,7 +442,6 @@ int CorvaneAudioProcessor::renderUntil (juce::AudioBuffer<float>& buffer, int st
 
 void CorvaneAudioProcessor::renderAfterTheVoice (float* left, float* right, int count)
 {
-    chainRest->noteInput (left, count);
     stereoDelay->processBlock (left, right, count);
     reverb->processBlock (left, right, count);
     outputStage->processBlock (left, right, count);
@@ -457,6 +456,7 @@ void CorvaneAudioProcessor::passSilence (float* left, float* right, int count)
     // The voice wrote zeros to the left channel; the effects have nothing left to play.
     std::fill (right, right + count, 0.0f);
     outputStage->passSilence (count);
+    outputCeiling.passSilence (count);
     samplesSinceAudible = juce::jmin (samplesSinceAudible + count, silentSamplesForSwitch);
 
     // Silence passes an open gate and a finished fade unchanged; only running ones need it.
@@ -468,12 +468,22 @@ void CorvaneAudioProcessor::passSilence (float* left, float* right, int count)
 
 void CorvaneAudioProcessor::restChainOnceTheTailsHaveDied()
 {
-    const auto tailSamplesFor = [this] (float attenuation)
+    // What the lines hold reaches the output at the effects' present levels, the delay's echoes
+    // also through the reverb. A muted effect is not heard, as the reported tail has it: a muted
+    // delay's echoes pass only at its level smoother's floor, 80 dB down, so it is emptied at the
+    // first look rather than keep the reverb ringing for seconds below -110 dBFS; emptied, it no
+    // longer plays what it held when its level is raised again.
+    const auto effectsAreQuiet = [this]
     {
-        return effectTailSeconds (attenuation, true) * getSampleRateInUse();
+        if (stereoDelay->getHeardLevel() <= 0.0f)
+            stereoDelay->silence();
+
+        const auto room = reverb->getWetLevel() * ChainRest::roomGain;
+        return reverb->holdsNothingAbove (ChainRest::quietContentFor (room))
+            && stereoDelay->holdsNothingAbove (ChainRest::quietContentFor (stereoDelay->getHeardLevel() * (1.0f + room)));
     };
 
-    if (chainRest->shouldRestNow (engine->getSampleClock(), engine->getRestStart(), tailSamplesFor))
+    if (chainRest->shouldRestNow (engine->getSampleClock(), engine->getRestStart(), effectsAreQuiet))
     {
         // Whatever is left lies below the rest level; emptied, it can never come back.
         stereoDelay->silence();
@@ -752,7 +762,12 @@ void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
             }
             break;
 
-        case ParameterIndex::timbre:    applyGatedSwitch (switches.timbre, on, &CorvaneAudioProcessor::applyShrillTimbre); break;
+        case ParameterIndex::timbre:
+            // The voice crossfades the two timbres itself under sound; at silence it switches at once.
+            if (std::exchange (switches.timbre, on) != on)
+                engine->setShrillTimbre (on != 0, switchingNow);
+            break;
+
         case ParameterIndex::pedalBend: applyGatedSwitch (switches.pedalBend, on, &CorvaneAudioProcessor::applyPedalBend); break;
     }
 }
@@ -771,11 +786,6 @@ void CorvaneAudioProcessor::applyGatedSwitch (int& state, int on, void (*apply) 
 }
 
 // Changes through the gate run on the audio thread at silence, on whatever engine is current then.
-void CorvaneAudioProcessor::applyShrillTimbre (void* processor, float x)
-{
-    static_cast<CorvaneAudioProcessor*> (processor)->engine->setShrillTimbre (x > 0.0f);
-}
-
 void CorvaneAudioProcessor::applyPedalBend (void* processor, float x)
 {
     static_cast<CorvaneAudioProcessor*> (processor)->engine->setPedalBendEnabled (x > 0.0f);

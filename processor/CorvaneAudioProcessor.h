@@ -228,7 +228,7 @@ private:
     void passSilence (float* left, float* right, int count);
     void restChainOnceTheTailsHaveDied();
     void wakeChain();
-    double effectTailSeconds (float attenuation, bool evenWhenMuted) const;
+    double effectTailSeconds (float attenuation) const;
     float getSampleRateInUse() const noexcept;
     void applyProgramValues (int index);
 
@@ -238,7 +238,6 @@ private:
     void applyParameter (int index, float normalisedValue);
     void applyMailbox (std::uint32_t mask);
     void applyGatedSwitch (int& state, int on, void (*apply) (void*, float));
-    static void applyShrillTimbre (void* processor, float x);
     static void applyPedalBend (void* processor, float x);
     void announceParameter (int index);
 
