@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P (FactoryPrograms, HostRest, testing::ValuesIn ([]
             cases.push_back ({ format, program });
 
     return cases;
-}()), [] (const auto& info)
+}()), [] (const auto& testCase)
 {
-    return std::string (PluginBinaries::describe (info.param.format)) + "Program" + std::to_string (info.param.program);
+    // Not named info: GoogleTest's macro wraps this in a function with a parameter of that name.
+    return std::string (PluginBinaries::describe (testCase.param.format)) + "Program" + std::to_string (testCase.param.program);
 });
