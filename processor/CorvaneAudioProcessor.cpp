@@ -21,6 +21,10 @@ namespace
     // How often the message thread passes on what the audio thread flagged.
     constexpr int announceIntervalMilliseconds = 15;
 
+    // How often, in those intervals (about half a second), it looks whether other instances
+    // changed the shared files, and tries again what had to wait for them.
+    constexpr int sharedFileCheckIntervals = 33;
+
     // A change that would cut the sound runs at once when the output has stayed below this
     // level (-100 dBFS) for this many samples; otherwise the sound fades out first.
     constexpr float audibleLevel = 1.0e-5f;
@@ -844,6 +848,12 @@ void CorvaneAudioProcessor::timerCallback()
 {
     sendKeyboardBacklog();
 
+    if (++intervalsSinceFileCheck >= sharedFileCheckIntervals)
+    {
+        intervalsSinceFileCheck = 0;
+        checkSharedFiles();
+    }
+
     // The message thread's side of what the audio thread could only flag. Values it set are
     // passed to the parameters' listeners (the host's wrapper, this processor's editor) here.
     auto changed = parametersToNotify.exchange (0);
@@ -867,6 +877,26 @@ void CorvaneAudioProcessor::timerCallback()
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
         sendActionMessage (programChangedMessage);
     }
+}
+
+/** Other instances and processes change the bank and the settings: this instance's list, the
+    host's display and the editor follow without waiting for this instance's next operation. A
+    settings change that had to wait for another instance's lock is tried again (without
+    waiting), and what the bank has to tell (a change that waited and landed) goes to the
+    editor. Never waits for another instance. */
+void CorvaneAudioProcessor::checkSharedFiles()
+{
+    settingsStore->writePendingChanges (0);
+
+    const auto reread = programBank->refreshIfChanged();
+    const auto newNotice = programBank->hasNotice() && ! noticeAnnounced;
+    noticeAnnounced = programBank->hasNotice();
+
+    if (reread)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+
+    if (reread || newNotice)
+        sendActionMessage (programChangedMessage);
 }
 
 void CorvaneAudioProcessor::syncCurrentProgram()

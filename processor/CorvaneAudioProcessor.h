@@ -262,6 +262,7 @@ private:
     void retuneEngine();
     void rebuildProgramSnapshot();
     void syncCurrentProgram();
+    void checkSharedFiles();
 
     //==============================================================================
     // Built after the parameters and the sound objects, which its start-up applies a program to.
@@ -319,6 +320,8 @@ private:
 
     KeyboardEventQueue keyboardEvents;
     juce::Array<MidiEventQueue::Event> keyboardBacklog;     // message thread only
+    int intervalsSinceFileCheck = 0;                        // message thread only
+    bool noticeAnnounced = false;                           // message thread only
     SoundingNotes soundingNotes;
 
     //==============================================================================
