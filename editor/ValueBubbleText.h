@@ -4,7 +4,7 @@
 
 /** The words the value bubble shows for a control: a percentage for sliders, and the sound's
     own units (seconds, Hz, milliseconds, semitones) where a plain percentage would tell the
-    player nothing. Message thread. */
+    player nothing, and what the Output Ceiling does. Message thread. */
 namespace ValueBubbleText
 {
     /** The bubble's text for a value in the parameter's own range (combo-box offset already
