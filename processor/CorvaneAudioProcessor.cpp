@@ -16,7 +16,6 @@
 namespace
 {
     constexpr float constructionSampleRate = 44100.0f;
-    constexpr int allChannels = 17;
 
     // How often the message thread passes on what the audio thread flagged.
     constexpr int announceIntervalMilliseconds = 15;
@@ -253,9 +252,12 @@ void CorvaneAudioProcessor::releaseResources()
 
 void CorvaneAudioProcessor::silenceSoundObjects()
 {
+    // Emptied lines alone are not silence: the delay's last output and the reverb's damping
+    // filters feed back into them, and would bring the old sound back as faint echoes.
     engine->reset();
     stereoDelay->reset();
-    reverb->clear();
+    stereoDelay->silence();
+    reverb->silence();
 }
 
 //==============================================================================
@@ -289,6 +291,7 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     blockSnapshot = programSnapshot.acquire();
 
     chainRest->setEnabled (chainMayRest.load());
+    midiInput.setOptions (currentMidiOptions());
     takeRequestsFromOtherThreads();
     takeKeyboardEvents();
     renderWithEvents (buffer, midiMessages);
@@ -331,14 +334,10 @@ void CorvaneAudioProcessor::takeKeyboardEvents()
 {
     // The keyboards' notes join the events kept from earlier blocks, which act at this block's
     // first sample. The player meant them for this instrument: they carry the channel it listens
-    // to now, so a note-off always passes the same filter as its note-on. Whatever does not fit
-    // stays in the queue for the next block.
-    const auto receiveChannel = midiChannel.load();
-    const auto channelBits = (std::uint8_t) (receiveChannel >= 1 && receiveChannel < allChannels ? receiveChannel - 1 : 0);
-
+    // to now. Whatever does not fit stays in the queue for the next block.
     keyboardEvents.pop (MidiEventQueue::capacity - carriedEvents.size(), [&] (MidiEventQueue::Event event)
     {
-        event.bytes[0] = (std::uint8_t) ((event.bytes[0] & 0xF0) | channelBits);
+        event.bytes[0] = midiInput.addressedToInstrument (event.bytes[0]);
         carriedEvents.push (event.bytes, event.size);
     });
 }
@@ -367,7 +366,7 @@ void CorvaneAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, 
             if (carriedDone < carriedEvents.size())
             {
                 const auto& event = carriedEvents[carriedDone++];
-                handleMidiEvent (event.bytes, event.size);
+                midiInput.handle (event.bytes, event.size);
                 continue;
             }
 
@@ -378,7 +377,7 @@ void CorvaneAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, 
 
                 if (eventPosition == position || ! canRender)
                 {
-                    handleMidiEvent (metadata.data, metadata.numBytes);
+                    midiInput.handle (metadata.data, metadata.numBytes);
                     ++next;
                     continue;
                 }
@@ -521,7 +520,7 @@ void CorvaneAudioProcessor::runSwitch()
     switchingNow = true;
     wakeChain();
 
-    if (request.program >= 0 || request.hostProgram)
+    if (request.program >= 0 || request.hostProgram || request.soundOff)
         silenceSoundObjects();
 
     if (request.tuning)
@@ -559,69 +558,65 @@ void CorvaneAudioProcessor::applyProgramValues (int index)
 }
 
 //==============================================================================
-void CorvaneAudioProcessor::handleMidiEvent (const juce::uint8* bytes, int size)
+MidiInput::Options CorvaneAudioProcessor::currentMidiOptions() const noexcept
 {
-    // Only channel messages matter; system messages of any length are passed over unread.
-    if (size < 1 || bytes[0] >= 0xF0)
-        return;
-
-    const auto status = bytes[0];
-    const auto kind = status & 0xF0;
-    const int data1 = size > 1 ? bytes[1] : 0;
-    const int data2 = size > 2 ? bytes[2] : 0;
-
-    const int channel = (status & 0x0F) + 1;
-    const int receiveChannel = midiChannel.load();
-
-    if (receiveChannel < allChannels && channel != receiveChannel)
-        return;
-
-    wakeChain();
-
-    if (kind == 0x90 && data2 != 0)
-        engine->noteOn (data1, data2);
-
-    if (kind == 0x80 || (kind == 0x90 && data2 == 0))
-        engine->noteOff (data1);
-
-    if (kind == 0xE0)
-        engine->setPitchBend ((float) ((data2 * 128) + data1) / 16383.0f - 0.5f);
-
-    if (kind == 0xD0)
-        engine->setAftertouch ((float) data1 / 127.0f);
-
-    if (kind == 0xB0)
-        handleController (data1, (float) data2 / 127.0f);
-
-    if (kind == 0xC0 && receiveProgramChange.load() && blockSnapshot != nullptr && data1 < blockSnapshot->size())
-        setCurrentProgram (data1);
+    MidiInput::Options options;
+    options.receiveChannel = midiChannel.load();
+    options.expressionController = expressionCC.load();
+    options.vibratoController = vibratoCC.load();
+    options.receiveProgramChange = receiveProgramChange.load();
+    return options;
 }
 
-void CorvaneAudioProcessor::handleController (int controller, float value)
+MidiInput::ControllerMap CorvaneAudioProcessor::controllerParameters() noexcept
 {
-    constexpr int sustainPedal = 64;
-
-    if (controller == expressionCC.load())
-    {
-        setParameterOnAudioThread ((int) ParameterIndex::expression, value);
-        return;
-    }
-
-    if (controller == vibratoCC.load())
-    {
-        engine->setVibratoDepth (value);
-        return;
-    }
-
-    if (controller == sustainPedal)
-    {
-        engine->setPedal (value >= 0.5f);
-        return;
-    }
+    MidiInput::ControllerMap map;
+    map.fill (-1);
 
     for (int index = 0; index < numParameters; ++index)
-        if (parameterTable[(size_t) index].midiCC == controller)
-            setParameterOnAudioThread (index, value);
+        if (juce::isPositiveAndBelow (parameterTable[(size_t) index].midiCC, (int) map.size()))
+            map[(size_t) parameterTable[(size_t) index].midiCC] = (std::int8_t) index;
+
+    return map;
+}
+
+void CorvaneAudioProcessor::wake()                                  { wakeChain(); }
+void CorvaneAudioProcessor::noteOn (int note, int velocity)         { engine->noteOn (note, velocity); }
+void CorvaneAudioProcessor::noteOff (int note)                      { engine->noteOff (note); }
+void CorvaneAudioProcessor::setPitchBend (float bend)               { engine->setPitchBend (bend); }
+void CorvaneAudioProcessor::setAftertouch (float pressure)          { engine->setAftertouch (pressure); }
+void CorvaneAudioProcessor::setVibratoDepth (float depth)           { engine->setVibratoDepth (depth); }
+void CorvaneAudioProcessor::setPedal (bool down)                    { engine->setPedal (down); }
+void CorvaneAudioProcessor::setExpression (float value)             { setParameterOnAudioThread ((int) ParameterIndex::expression, value); }
+void CorvaneAudioProcessor::setControllerParameter (int index, float value) { setParameterOnAudioThread (index, value); }
+
+void CorvaneAudioProcessor::releaseAllKeys()
+{
+    // The sounding key goes last: let go while others are held, the voice would glide to one of
+    // them instead of releasing.
+    auto& voice = *engine;
+    const auto sounding = voice.getCurrentNote() - voice.getNoteOffset();
+
+    for (int note = 0; note < 128; ++note)
+        if (note != sounding && voice.isKeyHeld (note))
+            voice.noteOff (note);
+
+    if (voice.isKeyHeld (sounding))
+        voice.noteOff (sounding);
+}
+
+void CorvaneAudioProcessor::silenceAllSound()
+{
+    // The switch fade takes the output down in a few milliseconds; at silence the voice, the
+    // delay and the reverb are emptied, and the events after this one act from there.
+    switchRequest.soundOff = true;
+    requestSwitch();
+}
+
+void CorvaneAudioProcessor::selectProgram (int program)
+{
+    if (blockSnapshot != nullptr && program < blockSnapshot->size())
+        setCurrentProgram (program);
 }
 
 void CorvaneAudioProcessor::setParameterOnAudioThread (int index, float normalisedValue)

@@ -7,7 +7,9 @@
 #include "processor/AudioThreadGuard.h"
 #include "processor/KeyboardEventQueue.h"
 #include "engine/OutputCeiling.h"
-#include "processor/MidiEventQueue.h"
+#include "midi/MidiEventQueue.h"
+#include "midi/MidiInput.h"
+#include "midi/MidiSink.h"
 #include "model/ParameterTable.h"
 #include "processor/ProgramSnapshot.h"
 #include "processor/SnapshotExchange.h"
@@ -62,6 +64,7 @@ class ChainRest;
 class CorvaneAudioProcessor : public juce::AudioProcessor,
                               public juce::ActionBroadcaster,
                               public EditorConnection,
+                              private MidiSink,
                               private juce::AudioProcessorParameter::Listener,
                               private juce::Timer
 {
@@ -211,11 +214,25 @@ private:
     // Audio thread: the block, rendered event by event.
     void renderWithEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages);
     int renderUntil (juce::AudioBuffer<float>& buffer, int start, int end);
-    void handleMidiEvent (const juce::uint8* bytes, int size);
-    void handleController (int controller, float value);
     void takeRequestsFromOtherThreads();
     void takeKeyboardEvents();
     void sendKeyboardBacklog();
+
+    // Audio thread: what MIDI asks of the instrument, from midiInput.
+    void wake() override;
+    void noteOn (int note, int velocity) override;
+    void noteOff (int note) override;
+    void releaseAllKeys() override;
+    void silenceAllSound() override;
+    void setPitchBend (float bend) override;
+    void setAftertouch (float pressure) override;
+    void setVibratoDepth (float depth) override;
+    void setPedal (bool down) override;
+    void setExpression (float value) override;
+    void setControllerParameter (int parameterIndex, float value) override;
+    void selectProgram (int program) override;
+    MidiInput::Options currentMidiOptions() const noexcept;
+    static MidiInput::ControllerMap controllerParameters() noexcept;
 
     // Audio thread: changes that fade the sound out first.
     void requestSwitch();
@@ -331,6 +348,7 @@ private:
         bool hostProgram = false;       // values of a host's program change wait in heldValues
         bool instrumentType = false;
         bool tuning = false;
+        bool soundOff = false;          // MIDI's All Sound Off
     };
 
     /** The switches as last applied or requested, so that only a change is acted on. */
@@ -342,6 +360,7 @@ private:
         float tuning = 0.0f;
     };
 
+    MidiInput midiInput { *this, controllerParameters() };
     MidiEventQueue carriedEvents;
     const ProgramSnapshot* blockSnapshot = nullptr;
     SwitchRequest switchRequest;

@@ -1,0 +1,169 @@
+#include "midi/MidiInput.h"
+
+namespace
+{
+    enum Kind
+    {
+        noteOffKind = 0x80,
+        noteOnKind = 0x90,
+        controllerKind = 0xB0,
+        programChangeKind = 0xC0,
+        channelPressureKind = 0xD0,
+        pitchWheelKind = 0xE0
+    };
+
+    constexpr int wheelCentre = 8192;
+
+    /** -0.5 ... +0.5 from the wheel's 14 bits, in 32-bit float: the centre is +0.0000305. */
+    float wheelPosition (int value) noexcept
+    {
+        return (float) value / 16383.0f - 0.5f;
+    }
+
+    float controllerValue (int value) noexcept
+    {
+        return (float) value / 127.0f;
+    }
+
+    /** Where an expression controller rests when MIDI resets the controllers: the level
+        controllers (volume, expression) at full, every other source (breath, a wheel) at none. */
+    float restingExpression (int controller) noexcept
+    {
+        return controller == 7 || controller == 11 ? 1.0f : 0.0f;
+    }
+
+    bool isDataValue (int value) noexcept
+    {
+        return value >= 0 && value < 128;
+    }
+}
+
+MidiInput::MidiInput (MidiSink& sinkToUse, const ControllerMap& parameterControllers) noexcept
+    : sink (sinkToUse), parameterForController (parameterControllers)
+{
+}
+
+void MidiInput::handle (const std::uint8_t* bytes, int size) noexcept
+{
+    if (size < 1 || bytes[0] >= 0xF0)
+        return;
+
+    const auto kind = bytes[0] & 0xF0;
+    const int channel = (bytes[0] & 0x0F) + 1;
+    const int data1 = size > 1 ? bytes[1] : 0;
+    const int data2 = size > 2 ? bytes[2] : 0;
+    const bool isNoteOff = kind == noteOffKind || (kind == noteOnKind && data2 == 0);
+
+    if (! isForThisInstrument (channel, isNoteOff, data1))
+        return;
+
+    sink.wake();
+
+    if (kind == noteOnKind && data2 != 0)
+        handleNoteOn (channel, data1, data2);
+
+    if (isNoteOff)
+        handleNoteOff (data1);
+
+    if (kind == pitchWheelKind)
+        sink.setPitchBend (wheelPosition (data2 * 128 + data1));
+
+    if (kind == channelPressureKind)
+        sink.setAftertouch (controllerValue (data1));
+
+    if (kind == controllerKind)
+        handleController (data1, data2);
+
+    if (kind == programChangeKind && options.receiveProgramChange)
+        sink.selectProgram (data1);
+}
+
+bool MidiInput::isForThisInstrument (int channel, bool isNoteOff, int note) const noexcept
+{
+    const auto receiveChannel = options.receiveChannel;
+
+    if (receiveChannel >= allChannels || channel == receiveChannel)
+        return true;
+
+    // The note-off of a key that came on another channel before the receive channel changed.
+    return isNoteOff && isDataValue (note) && keyChannels[(std::size_t) note] == channel;
+}
+
+void MidiInput::handleNoteOn (int channel, int note, int velocity) noexcept
+{
+    if (isDataValue (note))
+        keyChannels[(std::size_t) note] = (std::uint8_t) channel;
+
+    sink.noteOn (note, velocity);
+}
+
+void MidiInput::handleNoteOff (int note) noexcept
+{
+    if (isDataValue (note))
+        keyChannels[(std::size_t) note] = noChannel;
+
+    sink.noteOff (note);
+}
+
+void MidiInput::handleController (int controller, int value) noexcept
+{
+    // The channel-mode messages mean the same whatever controllers the options choose.
+    switch (controller)
+    {
+        case allNotesOff:           forgetKeys(); sink.releaseAllKeys(); return;
+        case allSoundOff:           forgetKeys(); sink.silenceAllSound(); return;
+        case resetAllControllers:   resetControllers(); return;
+        default:                    break;
+    }
+
+    const auto v = controllerValue (value);
+
+    if (controller == options.expressionController)
+    {
+        sink.setExpression (v);
+        return;
+    }
+
+    if (controller == options.vibratoController)
+    {
+        sink.setVibratoDepth (v);
+        return;
+    }
+
+    if (controller == sustainPedal)
+    {
+        sink.setPedal (v >= 0.5f);
+        return;
+    }
+
+    if (isDataValue (controller) && parameterForController[(std::size_t) controller] >= 0)
+        sink.setControllerParameter (parameterForController[(std::size_t) controller], v);
+}
+
+void MidiInput::resetControllers() noexcept
+{
+    // As MIDI recommends: the wheel centred, pressure and modulation at none, the pedal up,
+    // expression where its controller rests.
+    sink.setPitchBend (wheelPosition (wheelCentre));
+    sink.setAftertouch (0.0f);
+    sink.setVibratoDepth (0.0f);
+    sink.setPedal (false);
+    sink.setExpression (restingExpression (options.expressionController));
+}
+
+void MidiInput::forgetKeys() noexcept
+{
+    keyChannels.fill (noChannel);
+}
+
+std::uint8_t MidiInput::addressedToInstrument (std::uint8_t status) const noexcept
+{
+    const auto receiveChannel = options.receiveChannel;
+    const auto channelBits = receiveChannel >= 1 && receiveChannel < allChannels ? receiveChannel - 1 : 0;
+    return (std::uint8_t) ((status & 0xF0) | channelBits);
+}
+
+bool MidiInput::isKeyDown (int note) const noexcept
+{
+    return isDataValue (note) && keyChannels[(std::size_t) note] != noChannel;
+}
