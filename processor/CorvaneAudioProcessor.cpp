@@ -532,7 +532,7 @@ void CorvaneAudioProcessor::runSwitch()
     if (request.program >= 0)
         applyProgramValues (request.program);
 
-    applyMailbox (std::exchange (heldValues, 0u));
+    applyMailbox (std::exchange (heldValues, ParameterMask::Word { 0 }));
 
     if (request.instrumentType)
         engine->setInstrumentType (switches.instrumentType);
@@ -626,13 +626,13 @@ void CorvaneAudioProcessor::setParameterOnAudioThread (int index, float normalis
     auto* parameter = getParameters()[index];
     parameter->setValue (normalisedValue);
     applyNewestValue (index, normalisedValue);
-    parametersToNotify.fetch_or (std::uint32_t { 1 } << index);
+    parametersToNotify.fetch_or (ParameterMask::bitFor (index));
 }
 
 void CorvaneAudioProcessor::applyNewestValue (int index, float normalisedValue)
 {
     // This value is newer than any from another thread still waiting in the mailbox.
-    const auto bit = std::uint32_t { 1 } << index;
+    const auto bit = ParameterMask::bitFor (index);
     pendingMask.fetch_and (~bit);
     heldValues &= ~bit;
     applyParameter (index, sanitised (normalisedValue));
@@ -657,7 +657,7 @@ void CorvaneAudioProcessor::parameterValueChanged (int parameterIndex, float new
     }
 
     pendingValues[(size_t) parameterIndex].store (sanitised (newValue));
-    pendingMask.fetch_or (std::uint32_t { 1 } << parameterIndex);
+    pendingMask.fetch_or (ParameterMask::bitFor (parameterIndex));
 }
 
 float CorvaneAudioProcessor::sanitised (float value) noexcept
@@ -673,14 +673,12 @@ void CorvaneAudioProcessor::announceParameter (int index)
     if (! isRenderingOnThisThread() && juce::MessageManager::existsAndIsCurrentThread())
         sendActionMessage (updateParameterPrefix + juce::String (index));
     else
-        parametersToAnnounce.fetch_or (std::uint32_t { 1 } << index);
+        parametersToAnnounce.fetch_or (ParameterMask::bitFor (index));
 }
 
-void CorvaneAudioProcessor::applyMailbox (std::uint32_t mask)
+void CorvaneAudioProcessor::applyMailbox (ParameterMask::Word mask)
 {
-    for (int index = 0; mask != 0; ++index, mask >>= 1)
-        if ((mask & 1) != 0)
-            applyParameter (index, pendingValues[(size_t) index].load());
+    ParameterMask::forEach (mask, [this] (int index) { applyParameter (index, pendingValues[(size_t) index].load()); });
 }
 
 void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
@@ -831,20 +829,20 @@ void CorvaneAudioProcessor::timerCallback()
 
     // The message thread's side of what the audio thread could only flag. Values it set are
     // passed to the parameters' listeners (the host's wrapper, this processor's editor) here.
-    auto changed = parametersToNotify.exchange (0);
     const auto& parameters = getParameters();
     {
         const ThreadMark notifying (notifyingThread);
 
-        for (int index = 0; changed != 0; ++index, changed >>= 1)
-            if ((changed & 1) != 0)
-                parameters[index]->sendValueChangedMessageToListeners (parameters[index]->getValue());
+        ParameterMask::forEach (parametersToNotify.exchange (0), [&] (int index)
+        {
+            parameters[index]->sendValueChangedMessageToListeners (parameters[index]->getValue());
+        });
     }
-    auto mask = parametersToAnnounce.exchange (0);
 
-    for (int index = 0; mask != 0; ++index, mask >>= 1)
-        if ((mask & 1) != 0)
-            sendActionMessage (updateParameterPrefix + juce::String (index));
+    ParameterMask::forEach (parametersToAnnounce.exchange (0), [this] (int index)
+    {
+        sendActionMessage (updateParameterPrefix + juce::String (index));
+    });
 
     if (programChangeToAnnounce.exchange (false))
     {

@@ -11,6 +11,7 @@
 #include "midi/MidiInput.h"
 #include "midi/MidiSink.h"
 #include "model/ParameterTable.h"
+#include "processor/ParameterMask.h"
 #include "processor/ProgramSnapshot.h"
 #include "processor/SnapshotExchange.h"
 #include "processor/SoundingNotes.h"
@@ -253,7 +254,7 @@ private:
     void applyNewestValue (int index, float normalisedValue);
     static float sanitised (float value) noexcept;
     void applyParameter (int index, float normalisedValue);
-    void applyMailbox (std::uint32_t mask);
+    void applyMailbox (ParameterMask::Word mask);
     void applyGatedSwitch (int& state, int on, void (*apply) (void*, float));
     static void applyShrillTimbre (void* processor, float x);
     static void applyPedalBend (void* processor, float x);
@@ -320,7 +321,7 @@ private:
 
     // Parameter values waiting for the audio thread, one slot per parameter.
     std::array<std::atomic<float>, numParameters> pendingValues {};
-    std::atomic<std::uint32_t> pendingMask { 0 };
+    std::atomic<ParameterMask::Word> pendingMask { 0 };
 
     // Requests from other threads that the audio thread takes at the start of a block.
     std::atomic<bool> hostProgramSwitch { false };
@@ -328,8 +329,8 @@ private:
 
     // What the audio thread has to tell the message thread: values it set (for every listener of
     // the parameter) and values other threads set (for the editor).
-    std::atomic<std::uint32_t> parametersToNotify { 0 };
-    std::atomic<std::uint32_t> parametersToAnnounce { 0 };
+    std::atomic<ParameterMask::Word> parametersToNotify { 0 };
+    std::atomic<ParameterMask::Word> parametersToAnnounce { 0 };
     std::atomic<int> programSwitchedByMidi { -1 };
     std::atomic<bool> programChangeToAnnounce { false };
 
@@ -365,7 +366,7 @@ private:
     const ProgramSnapshot* blockSnapshot = nullptr;
     SwitchRequest switchRequest;
     SwitchState switches;
-    std::uint32_t heldValues = 0;
+    ParameterMask::Word heldValues = 0;
     int samplesSinceAudible = 0;
     bool switchingNow = false;
 
