@@ -1,5 +1,7 @@
 #include "midi/MidiInput.h"
 
+#include <utility>
+
 namespace
 {
     enum Kind
@@ -25,13 +27,6 @@ namespace
         return (float) value / 127.0f;
     }
 
-    /** Where an expression controller rests when MIDI resets the controllers: the level
-        controllers (volume, expression) at full, every other source (breath, a wheel) at none. */
-    float restingExpression (int controller) noexcept
-    {
-        return controller == 7 || controller == 11 ? 1.0f : 0.0f;
-    }
-
     bool isDataValue (int value) noexcept
     {
         return value >= 0 && value < 128;
@@ -41,6 +36,31 @@ namespace
 MidiInput::MidiInput (MidiSink& sinkToUse, const ControllerMap& parameterControllers) noexcept
     : sink (sinkToUse), parameterForController (parameterControllers)
 {
+}
+
+MidiInput::Options MidiInput::withPlaying (Options options, Playing playing) noexcept
+{
+    constexpr int breathController = 2;
+    const auto isBreath = playing != Playing::keyboard;
+
+    options.dynamics = {};
+    options.dynamics.source = isBreath ? breathController : options.dynamics.source;
+    options.breathSetsLevel = isBreath;
+    options.breathStart = playing == Playing::windController;
+    return options;
+}
+
+void MidiInput::setOptions (const Options& newOptions) noexcept
+{
+    const auto breathStartChanged = newOptions.breathStart != options.breathStart;
+    options = newOptions;
+    dynamics.setOptions (options.dynamics);
+
+    if (breathStartChanged)
+    {
+        forgetKeys();
+        sink.releaseAllKeys();
+    }
 }
 
 void MidiInput::handle (const std::uint8_t* bytes, int size) noexcept
@@ -68,7 +88,9 @@ void MidiInput::handle (const std::uint8_t* bytes, int size) noexcept
     if (kind == pitchWheelKind)
         sink.setPitchBend (wheelPosition (data2 * 128 + data1));
 
-    if (kind == channelPressureKind)
+    if (kind == channelPressureKind && options.dynamics.source == DynamicsSource::channelPressure)
+        playDynamics (dynamics.takePressure (data1));
+    else if (kind == channelPressureKind)
         sink.setAftertouch (controllerValue (data1));
 
     if (kind == controllerKind)
@@ -91,18 +113,110 @@ bool MidiInput::isForThisInstrument (int channel, bool isNoteOff, int note) cons
 
 void MidiInput::handleNoteOn (int channel, int note, int velocity) noexcept
 {
-    if (isDataValue (note))
-        keyChannels[(std::size_t) note] = (std::uint8_t) channel;
+    if (! isDataValue (note))
+    {
+        sink.noteOn (note, velocity);
+        return;
+    }
 
-    sink.noteOn (note, velocity);
+    keyChannels[(std::size_t) note] = (std::uint8_t) channel;
+
+    if (options.breathStart)
+        keyDownWithBreath (note, velocity);
+    else
+        sink.noteOn (note, velocity);
 }
 
 void MidiInput::handleNoteOff (int note) noexcept
 {
-    if (isDataValue (note))
-        keyChannels[(std::size_t) note] = noChannel;
+    if (! isDataValue (note))
+    {
+        sink.noteOff (note);
+        return;
+    }
+
+    const auto wasDown = keyChannels[(std::size_t) note] != noChannel;
+    keyChannels[(std::size_t) note] = noChannel;
+
+    if (! options.breathStart)
+        sink.noteOff (note);
+    else if (wasDown)
+        keyUpWithBreath (note);
+}
+
+void MidiInput::keyDownWithBreath (int note, int velocity) noexcept
+{
+    keyOrder[(std::size_t) note] = ++keysPressed;
+    keyVelocities[(std::size_t) note] = (std::uint8_t) velocity;
+
+    if (! breathAbove)
+        return;
+
+    // A new fingering while blowing: legato from the sounding key, which the voice then lets go.
+    const auto previous = std::exchange (soundingKey, note);
+    sink.noteOn (note, velocity);
+
+    if (previous != noKey && previous != note)
+        sink.noteOff (previous);
+}
+
+void MidiInput::keyUpWithBreath (int note) noexcept
+{
+    if (note != soundingKey)
+        return;
+
+    // Back to the newest key still down, legato, or the note ends.
+    const auto fallback = newestHeldKey();
+    soundingKey = fallback;
+
+    if (fallback != noKey)
+        sink.noteOn (fallback, keyVelocities[(std::size_t) fallback]);
 
     sink.noteOff (note);
+}
+
+int MidiInput::newestHeldKey() const noexcept
+{
+    int newest = noKey;
+
+    for (int note = 0; note < 128; ++note)
+        if (keyChannels[(std::size_t) note] != noChannel
+            && (newest == noKey || keyOrder[(std::size_t) note] > keyOrder[(std::size_t) newest]))
+            newest = note;
+
+    return newest;
+}
+
+void MidiInput::playDynamics (float value) noexcept
+{
+    sink.setExpression (value);
+
+    if (! options.breathStart)
+        return;
+
+    const auto above = value >= options.breathThreshold;
+
+    if (above && ! breathAbove)
+        breathRose();
+    else if (! above && breathAbove)
+        breathFell();
+}
+
+void MidiInput::breathRose() noexcept
+{
+    breathAbove = true;
+    soundingKey = newestHeldKey();
+
+    if (soundingKey != noKey)
+        sink.noteOn (soundingKey, keyVelocities[(std::size_t) soundingKey]);
+}
+
+void MidiInput::breathFell() noexcept
+{
+    breathAbove = false;
+
+    if (soundingKey != noKey)
+        sink.noteOff (std::exchange (soundingKey, noKey));
 }
 
 void MidiInput::handleController (int controller, int value) noexcept
@@ -116,13 +230,13 @@ void MidiInput::handleController (int controller, int value) noexcept
         default:                    break;
     }
 
-    const auto v = controllerValue (value);
-
-    if (controller == options.expressionController)
+    if (dynamics.isMovedBy (controller))
     {
-        sink.setExpression (v);
+        playDynamics (dynamics.takeController (controller, value));
         return;
     }
+
+    const auto v = controllerValue (value);
 
     if (controller == options.vibratoController)
     {
@@ -132,7 +246,7 @@ void MidiInput::handleController (int controller, int value) noexcept
 
     if (controller == sustainPedal)
     {
-        sink.setPedal (v >= 0.5f);
+        sink.setPedal ((v >= 0.5f) != options.pedalInverted);
         return;
     }
 
@@ -148,12 +262,13 @@ void MidiInput::resetControllers() noexcept
     sink.setAftertouch (0.0f);
     sink.setVibratoDepth (0.0f);
     sink.setPedal (false);
-    sink.setExpression (restingExpression (options.expressionController));
+    playDynamics (dynamics.takeRest());
 }
 
 void MidiInput::forgetKeys() noexcept
 {
     keyChannels.fill (noChannel);
+    soundingKey = noKey;
 }
 
 std::uint8_t MidiInput::addressedToInstrument (std::uint8_t status) const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/DynamicsSource.h"
 #include "midi/MidiSink.h"
 
 #include <array>
@@ -7,7 +8,7 @@
 #include <cstdint>
 
 /** Turns raw MIDI bytes into the instrument's calls: the receive channel, notes, the wheel,
-    channel pressure, the pedal, the expression and vibrato controllers, the hard-wired
+    channel pressure, the pedal, the dynamics source and the vibrato controller, the hard-wired
     controllers, program changes and the channel-mode messages.
 
     Audio thread only: every message is handled at its own sample, as the caller renders up to
@@ -16,6 +17,11 @@
 
     A note-off always reaches the note it ends: each key held down remembers the channel it came
     on, and its note-off on that channel passes even when the receive channel has changed since.
+
+    Breath start (a wind controller's way): the key only chooses the pitch, and the note sounds
+    while the dynamics source is at or above a threshold. The source rising through it starts the
+    newest held key's note, articulated; falling below it ends the note; a key pressed or let go
+    while it is above changes the note legato. The voice then holds at most the sounding key.
 */
 class MidiInput
 {
@@ -29,10 +35,25 @@ public:
     struct Options
     {
         int receiveChannel = allChannels;
-        int expressionController = 11;
+        DynamicsSource::Options dynamics;
         int vibratoController = 1;
         bool receiveProgramChange = true;
+        bool breathStart = false;
+        float breathThreshold = 0.1f;       // of the shaped dynamics, 0 ... 1
+        bool pedalInverted = false;         // for pedals that send 0 when pressed
+        bool breathSetsLevel = false;       // velocity shapes only the attack and the glide
     };
+
+    /** The ready-made ways of playing the instrument's dynamics. */
+    enum class Playing
+    {
+        keyboard,           // the expression controller, velocity as the keyboard plays it
+        breathController,   // breath on controller 2 sets the level, velocity only the attack
+        windController      // as the breath controller, and breath starts and ends the notes
+    };
+
+    /** The options with the dynamics of a ready-made way of playing; the rest stay. */
+    static Options withPlaying (Options options, Playing playing) noexcept;
 
     /** The controller numbers of the channel-mode messages and the pedal, as MIDI defines them. */
     enum Controller
@@ -45,7 +66,8 @@ public:
 
     MidiInput (MidiSink& sink, const ControllerMap& parameterControllers) noexcept;
 
-    void setOptions (const Options& newOptions) noexcept    { options = newOptions; }
+    /** A change of breath start lets go of every key first, so that none is left hanging. */
+    void setOptions (const Options& newOptions) noexcept;
     const Options& getOptions() const noexcept              { return options; }
 
     /** One message: status byte first, `size` bytes in all. System messages of any length are
@@ -61,18 +83,34 @@ public:
 
 private:
     static constexpr std::uint8_t noChannel = 0;
+    static constexpr int noKey = -1;
 
     bool isForThisInstrument (int channel, bool isNoteOff, int note) const noexcept;
     void handleNoteOn (int channel, int note, int velocity) noexcept;
     void handleNoteOff (int note) noexcept;
     void handleController (int controller, int value) noexcept;
+    void playDynamics (float value) noexcept;
+    void breathRose() noexcept;
+    void breathFell() noexcept;
+    void keyDownWithBreath (int note, int velocity) noexcept;
+    void keyUpWithBreath (int note) noexcept;
+    int newestHeldKey() const noexcept;
     void resetControllers() noexcept;
     void forgetKeys() noexcept;
 
     MidiSink& sink;
     ControllerMap parameterForController;
     Options options;
+    DynamicsSource dynamics;
 
     // The channel (1 ... 16) each key held down came on, or noChannel.
     std::array<std::uint8_t, 128> keyChannels {};
+
+    // Breath start: when each key went down (a count, larger is newer), its velocity, the key the
+    // voice holds, and whether the breath is at or above the threshold.
+    std::array<std::uint32_t, 128> keyOrder {};
+    std::array<std::uint8_t, 128> keyVelocities {};
+    std::uint32_t keysPressed = 0;
+    int soundingKey = noKey;
+    bool breathAbove = false;
 };

@@ -291,7 +291,12 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     blockSnapshot = programSnapshot.acquire();
 
     chainRest->setEnabled (chainMayRest.load());
-    midiInput.setOptions (currentMidiOptions());
+    if (const auto* options = midiOptions.acquire())
+    {
+        midiInput.setOptions (*options);
+        engine->setBreathSetsLevel (options->breathSetsLevel);
+    }
+
     takeRequestsFromOtherThreads();
     takeKeyboardEvents();
     renderWithEvents (buffer, midiMessages);
@@ -558,16 +563,6 @@ void CorvaneAudioProcessor::applyProgramValues (int index)
 }
 
 //==============================================================================
-MidiInput::Options CorvaneAudioProcessor::currentMidiOptions() const noexcept
-{
-    MidiInput::Options options;
-    options.receiveChannel = midiChannel.load();
-    options.expressionController = expressionCC.load();
-    options.vibratoController = vibratoCC.load();
-    options.receiveProgramChange = receiveProgramChange.load();
-    return options;
-}
-
 MidiInput::ControllerMap CorvaneAudioProcessor::controllerParameters() noexcept
 {
     MidiInput::ControllerMap map;
@@ -884,9 +879,18 @@ void CorvaneAudioProcessor::loadGlobalSettings()
     vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
     globalTuning = decodeTuning (getSetting (SettingKeys::globalTuning, "11"));
 
+    publishMidiOptions();
+
     // Opening the settings page reloads too; a reset there would cut a sounding note.
     if (soundObjectsBuilt.load() && globalTuning.load() != previousTuning)
         retuneEngine();
+}
+
+void CorvaneAudioProcessor::publishMidiOptions()
+{
+    const auto getter = [this] (const juce::String& key, const juce::String& defaultText) { return getSetting (key, defaultText); };
+    midiOptions.publish (std::make_unique<MidiInput::Options> (
+        PlayingSettings::decode (getter, midiChannel.load(), receiveProgramChange.load(), expressionCC.load(), vibratoCC.load())));
 }
 
 bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& text)
@@ -914,6 +918,9 @@ bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juc
     {
         vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
     }
+
+    if (key != SettingKeys::globalTuning)
+        publishMidiOptions();
 
     return written;
 }

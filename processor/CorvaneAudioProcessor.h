@@ -6,6 +6,7 @@
 #include "editor/EditorConnection.h"
 #include "processor/AudioThreadGuard.h"
 #include "processor/KeyboardEventQueue.h"
+#include "processor/PlayingSettings.h"
 #include "engine/OutputCeiling.h"
 #include "midi/MidiEventQueue.h"
 #include "midi/MidiInput.h"
@@ -232,7 +233,7 @@ private:
     void setExpression (float value) override;
     void setControllerParameter (int parameterIndex, float value) override;
     void selectProgram (int program) override;
-    MidiInput::Options currentMidiOptions() const noexcept;
+    void publishMidiOptions();
     static MidiInput::ControllerMap controllerParameters() noexcept;
 
     // Audio thread: changes that fade the sound out first.
@@ -335,6 +336,10 @@ private:
     std::atomic<bool> programChangeToAnnounce { false };
 
     SnapshotExchange<ProgramSnapshot> programSnapshot;
+
+    // How MIDI plays the instrument, decoded from the global options on the message thread and
+    // taken by the audio thread at the start of each block.
+    SnapshotExchange<MidiInput::Options> midiOptions;
 
     KeyboardEventQueue keyboardEvents;
     juce::Array<MidiEventQueue::Event> keyboardBacklog;     // message thread only

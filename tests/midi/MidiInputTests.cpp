@@ -168,7 +168,7 @@ TEST (MidiInput, TheOptionsChooseTheControllersAndProgramChanges)
 {
     Fixture f;
     auto options = f.input.getOptions();
-    options.expressionController = 2;
+    options.dynamics.source = 2;
     options.vibratoController = 11;
     options.receiveProgramChange = false;
     f.input.setOptions (options);
@@ -213,6 +213,99 @@ TEST (MidiInput, TheEditorsNotesAreAddressedToTheReceiveChannel)
     }
 }
 
+TEST (MidiInput, WithBreathStartTheBreathStartsAndEndsTheNotesTheKeysChoose)
+{
+    using Step = std::pair<std::vector<std::uint8_t>, Calls>;
+    const std::vector<std::uint8_t> breathUp { 0xB0, 2, 20 }, breathDown { 0xB0, 2, 5 };
+    const auto keyDown = [] (std::uint8_t note) { return std::vector<std::uint8_t> { 0x90, note, 80 }; };
+    const auto keyUp = [] (std::uint8_t note) { return std::vector<std::uint8_t> { 0x80, note, 0 }; };
+
+    struct Case { const char* what; std::vector<Step> steps; };
+    const Case cases[] = {
+        { "key, then breath", { { keyDown (60), {} }, { breathUp, { "noteOn 60 80" } }, { breathDown, { "noteOff 60" } } } },
+        { "breath, then key", { { breathUp, {} }, { keyDown (60), { "noteOn 60 80" } }, { keyUp (60), { "noteOff 60" } } } },
+        { "breath dropping with the key held, and again", { { keyDown (60), {} }, { breathUp, { "noteOn 60 80" } },
+                                                            { breathDown, { "noteOff 60" } }, { breathUp, { "noteOn 60 80" } } } },
+        { "a key change above the threshold is legato", { { keyDown (60), {} }, { breathUp, { "noteOn 60 80" } },
+                                                          { keyDown (62), { "noteOn 62 80", "noteOff 60" } },
+                                                          { keyUp (60), {} }, { keyUp (62), { "noteOff 62" } } } },
+        { "letting go of the sounding key goes back legato", { { keyDown (60), {} }, { keyDown (62), {} },
+                                                               { breathUp, { "noteOn 62 80" } },
+                                                               { keyUp (62), { "noteOn 60 80", "noteOff 62" } },
+                                                               { keyUp (60), { "noteOff 60" } } } },
+        { "breath without a key is silent", { { breathUp, {} }, { breathDown, {} } } },
+        { "keys without breath are silent", { { keyDown (60), {} }, { keyUp (60), {} }, { breathUp, {} } } },
+        { "the keys are let go with All Notes Off", { { keyDown (60), {} }, { breathUp, { "noteOn 60 80" } },
+                                                      { { 0xB0, 123, 0 }, { "releaseAllKeys" } }, { breathDown, {} } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        f.input.setOptions (MidiInput::withPlaying (f.input.getOptions(), MidiInput::Playing::windController));
+
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            f.sink.take();
+            f.input.handle (c.steps[i].first.data(), (int) c.steps[i].first.size());
+
+            Calls notes;
+            for (const auto& call : f.sink.take())
+                if (call.rfind ("setExpression", 0) != 0)
+                    notes.push_back (call);
+
+            EXPECT_EQ (notes, c.steps[i].second) << c.what << ", step " << i;
+        }
+    }
+}
+
+TEST (MidiInput, TheWaysOfPlayingChooseTheSourceAndHowBreathActs)
+{
+    struct Case { MidiInput::Playing playing; int source; bool breathSetsLevel; bool breathStart; };
+    const Case cases[] = {
+        { MidiInput::Playing::keyboard,         11, false, false },
+        { MidiInput::Playing::breathController, 2,  true,  false },
+        { MidiInput::Playing::windController,   2,  true,  true },
+    };
+
+    for (const auto& c : cases)
+    {
+        MidiInput::Options shaped;
+        shaped.dynamics.curve = 0.5f;   // the ways of playing start from the plain travel
+        const auto options = MidiInput::withPlaying (shaped, c.playing);
+        EXPECT_EQ (options.dynamics.source, c.source);
+        EXPECT_EQ (options.dynamics.curve, 0.0f);
+        EXPECT_EQ (options.breathSetsLevel, c.breathSetsLevel);
+        EXPECT_EQ (options.breathStart, c.breathStart);
+    }
+}
+
+TEST (MidiInput, APedalOfTheOtherPolarityIsDownAtZero)
+{
+    Fixture f;
+    auto options = f.input.getOptions();
+    options.pedalInverted = true;
+    f.input.setOptions (options);
+
+    f.send ({ 0xB0, 64, 0 });
+    f.send ({ 0xB0, 64, 127 });
+    f.send ({ 0xB0, 121, 0 });      // reset lifts it whichever way it is wired
+    EXPECT_EQ (f.sink.take(), (Calls { "setPedal 1", "setPedal 0", "setPitchBend 3.05176e-05", "setAftertouch 0",
+                                       "setVibratoDepth 0", "setPedal 0", "setExpression 1" }));
+}
+
+TEST (MidiInput, ChannelPressureAsTheSourcePlaysTheDynamicsInsteadOfPressure)
+{
+    Fixture f;
+    auto options = f.input.getOptions();
+    options.dynamics.source = DynamicsSource::channelPressure;
+    f.input.setOptions (options);
+
+    f.send ({ 0xD0, 127 });
+    f.send ({ 0xB0, 11, 0 });       // the keyboard's expression controller is now nothing
+    EXPECT_EQ (f.sink.take(), (Calls { "setExpression 1" }));
+}
+
 #if CORVANE_COUNT_ALLOCATIONS
 namespace
 {
@@ -240,15 +333,24 @@ TEST (MidiInput, NothingAllocates)
 {
     CountingSink sink;
     MidiInput input (sink, someControllers());
+    auto windController = MidiInput::withPlaying (input.getOptions(), MidiInput::Playing::windController);
+    windController.dynamics.fourteenBit = true;
+    windController.dynamics.curve = -0.5f;
     AllocationCounter counter;
 
-    // Every status byte with every data pair the bytes allow, malformed ones included.
-    for (int status = 0x80; status < 0x100; ++status)
-        for (int data = 0; data < 256; data += 3)
-        {
-            const std::uint8_t bytes[] { (std::uint8_t) status, (std::uint8_t) data, (std::uint8_t) (255 - data) };
-            input.handle (bytes, 3);
-        }
+    // Every status byte with every data pair the bytes allow, malformed ones included, played
+    // from a keyboard and from a wind controller.
+    for (const auto& options : { input.getOptions(), windController })
+    {
+        input.setOptions (options);
+
+        for (int status = 0x80; status < 0x100; ++status)
+            for (int data = 0; data < 256; data += 3)
+            {
+                const std::uint8_t bytes[] { (std::uint8_t) status, (std::uint8_t) data, (std::uint8_t) (255 - data) };
+                input.handle (bytes, 3);
+            }
+    }
 
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_GT (sink.calls, 0);
