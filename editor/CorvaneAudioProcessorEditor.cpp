@@ -357,9 +357,14 @@ void CorvaneAudioProcessorEditor::updateAllParameterControls()
 //==============================================================================
 void CorvaneAudioProcessorEditor::handleControlChange (const juce::String& controlId, double value)
 {
-    if (handlePanelCommand (controlId)
-        || GlobalSettingsControls::handleChange (processor, controlId, value, [this] { showSettingsSaveError(); })
-        || programControls->handleCommand (controlId, value))
+    if (GlobalSettingsControls::handleChange (processor, controlId, value, [this] { showSettingsSaveError(); }))
+    {
+        // A way of playing changes its parts too: the page shows what is now stored.
+        refreshGlobalSettings();
+        return;
+    }
+
+    if (handlePanelCommand (controlId) || programControls->handleCommand (controlId, value))
         return;
 
     applyControlToParameter (controlId, value);

@@ -55,6 +55,8 @@ namespace
         const juce::String expressionCC { "ExpressionCC" };
         const juce::String vibratoCC { "VibratoCC" };
         const juce::String receiveMidiPC { "ReceiveMidiPC" };
+        const juce::String playing { "Playing" };
+        const juce::String dynamicsSource { "DynamicsSource" };
     }
 
     // The controllers a user can choose for expression and vibrato, by their stored index.
@@ -895,7 +897,7 @@ void CorvaneAudioProcessor::publishMidiOptions()
 
 bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& text)
 {
-    const bool written = settingsStore->setValue (key, text);
+    bool written = settingsStore->setValue (key, text);
 
     if (key == SettingKeys::globalTuning)
     {
@@ -912,11 +914,22 @@ bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juc
     }
     else if (key == SettingKeys::expressionCC)
     {
+        // The expression controller is the dynamics' source, whichever control chose it.
         expressionCC = decodeController (getSetting (SettingKeys::expressionCC, "3"));
+        written = settingsStore->setValue (SettingKeys::dynamicsSource, juce::String (expressionCC.load())) && written;
     }
     else if (key == SettingKeys::vibratoCC)
     {
         vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
+    }
+
+    // A way of playing sets all the dynamics' parts; the player may then change any of them.
+    if (key == SettingKeys::playing)
+    {
+        const auto parts = PlayingSettings::partsOf (text, expressionCC.load());
+
+        for (const auto& part : parts.getAllKeys())
+            written = settingsStore->setValue (part, parts[part]) && written;
     }
 
     if (key != SettingKeys::globalTuning)

@@ -17,6 +17,16 @@ namespace
     {
         return storedNumber (getSetting, key, defaultValue ? 1 : 0, 0, 1) == 1;
     }
+
+    MidiInput::Playing playingOf (const juce::String& stored)
+    {
+        return (MidiInput::Playing) std::clamp (stored.getIntValue(), 0, 2);
+    }
+
+    juce::String storedSwitchText (bool on)
+    {
+        return on ? "1" : "0";
+    }
 }
 
 MidiInput::Options PlayingSettings::decode (const Getter& getSetting, int receiveChannel, bool receiveProgramChange,
@@ -28,8 +38,7 @@ MidiInput::Options PlayingSettings::decode (const Getter& getSetting, int receiv
     options.vibratoController = vibratoController;
     options.dynamics.source = expressionController;
 
-    const auto playing = (MidiInput::Playing) storedNumber (getSetting, "Playing", 0, 0, 2);
-    options = MidiInput::withPlaying (options, playing);
+    options = MidiInput::withPlaying (options, playingOf (getSetting ("Playing", "0")));
 
     auto& dynamics = options.dynamics;
     dynamics.source = storedNumber (getSetting, "DynamicsSource", dynamics.source, DynamicsSource::channelPressure, 119);
@@ -45,3 +54,21 @@ MidiInput::Options PlayingSettings::decode (const Getter& getSetting, int receiv
     return options;
 }
 
+
+juce::StringPairArray PlayingSettings::partsOf (const juce::String& storedPlaying, int expressionController)
+{
+    MidiInput::Options options;
+    options.dynamics.source = expressionController;
+    options = MidiInput::withPlaying (options, playingOf (storedPlaying));
+    const auto& dynamics = options.dynamics;
+
+    juce::StringPairArray parts;
+    parts.set ("DynamicsSource", juce::String (dynamics.source));
+    parts.set ("Dynamics14Bit", storedSwitchText (dynamics.fourteenBit));
+    parts.set ("DynamicsMinimum", juce::String (juce::roundToInt (dynamics.minimum * largestStored)));
+    parts.set ("DynamicsMaximum", juce::String (juce::roundToInt (dynamics.maximum * largestStored)));
+    parts.set ("DynamicsCurve", juce::String (juce::roundToInt (dynamics.curve * curvePercent)));
+    parts.set ("DynamicsInvert", storedSwitchText (dynamics.invert));
+    parts.set ("BreathStart", storedSwitchText (options.breathStart));
+    return parts;
+}

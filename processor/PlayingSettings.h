@@ -34,4 +34,8 @@ namespace PlayingSettings
         controllers given as decoded already. */
     MidiInput::Options decode (const Getter& getSetting, int receiveChannel, bool receiveProgramChange,
                                int expressionController, int vibratoController);
+
+    /** The stored texts of the dynamics' parts for a way of playing ("Playing" as stored): what
+        choosing it on the settings page writes, so the page then shows its parts. */
+    juce::StringPairArray partsOf (const juce::String& storedPlaying, int expressionController);
 }

@@ -3,6 +3,7 @@
 #include "engine/EngineTestSupport.h"
 #include "processor/RenderSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -192,4 +193,75 @@ TEST (Breath, VelocityShapesOnlyTheAttackNotTheSustainedLevel)
         std::printf ("%-12s sustained level at velocity 20: %.2f dBFS, at 127: %.2f dBFS\n", instrumentNames[instrument], soft, loud);
         EXPECT_NEAR (soft, loud, 0.5) << instrumentNames[instrument];
     }
+}
+
+TEST (Breath, WithBreathStartTheNotesStartEndAndChangeAtTheBreathsAndKeysSamples)
+{
+    // Each order of keys and breath from a wind controller, and the same notes played outright
+    // (key and breath together) from a breath controller: the two renders must be the same bits.
+    const auto cc = [] (int sample, int value) { return TimedEvent { sample, MidiMessage::controllerEvent (1, breath, value) }; };
+    const auto on = [] (int sample, int note) { return TimedEvent { sample, MidiMessage::noteOn (1, note, (juce::uint8) 90) }; };
+    const auto off = [] (int sample, int note) { return TimedEvent { sample, MidiMessage::noteOff (1, note) }; };
+    constexpr int none = 5, blowing = 100;      // below and above the threshold (10 of 127)
+
+    struct Case { const char* what; std::vector<TimedEvent> wind, outright; };
+    const Case cases[] = {
+        { "key, then breath: the note starts with the breath",
+          { on (1000, 60), cc (5003, blowing), cc (30011, none) },
+          { cc (5003, blowing), on (5003, 60), cc (30011, none), off (30011, 60) } },
+        { "breath, then key: the note starts with the key",
+          { cc (1000, blowing), on (5003, 60), off (30011, 60) },
+          { cc (1000, blowing), on (5003, 60), off (30011, 60) } },
+        { "breath dropping with the key held, and rising again: a new attack",
+          { on (1000, 60), cc (5003, blowing), cc (20011, none), cc (25013, blowing), off (40009, 60) },
+          { cc (5003, blowing), on (5003, 60), cc (20011, none), off (20011, 60), cc (25013, blowing), on (25013, 60), off (40009, 60) } },
+        { "a key change while blowing is legato",
+          { on (1000, 60), cc (5003, blowing), on (15007, 64), off (15500, 60), off (30011, 64) },
+          { cc (5003, blowing), on (5003, 60), on (15007, 64), off (15007, 60), off (30011, 64) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto play = [] (const char* playing, std::vector<TimedEvent> events)
+        {
+            BreathPlayer player (0);
+            player.processor.setGlobalSetting ("Playing", playing);
+            events.insert (events.begin(), TimedEvent { 0, MidiMessage::controllerEvent (1, breath, 0) });
+            return render (player.processor, events, 50000, { 512 }, rate);
+        };
+
+        const auto wind = play ("2", c.wind);
+        EXPECT_EQ (firstDifference (wind, play ("1", c.outright)), -1) << c.what;
+        EXPECT_GT (peak (wind, 0, wind.size()), 0.01f) << c.what;
+    }
+}
+
+TEST (Breath, AWindControllerPhraseSoundsTheSameAtAnyBlockSize)
+{
+    // 14-bit breath swells over keys, with breath starts, ends and legato changes between them.
+    std::vector<TimedEvent> phrase { { 500, MidiMessage::noteOn (1, 60, (juce::uint8) 64) } };
+
+    for (int i = 0; i < 400; ++i)
+    {
+        const auto value = (int) (8000.0 + 8000.0 * std::sin (i * 0.05));
+        phrase.push_back ({ 1000 + i * 97, MidiMessage::controllerEvent (1, breath, value >> 7) });
+        phrase.push_back ({ 1000 + i * 97, MidiMessage::controllerEvent (1, breath + 32, value & 127) });
+    }
+
+    phrase.push_back ({ 12345, MidiMessage::noteOn (1, 64, (juce::uint8) 100) });
+    phrase.push_back ({ 12350, MidiMessage::noteOff (1, 60) });
+    phrase.push_back ({ 23456, MidiMessage::noteOff (1, 64) });
+    std::sort (phrase.begin(), phrase.end(), [] (const TimedEvent& a, const TimedEvent& b) { return a.sample < b.sample; });
+
+    const auto play = [&] (const std::vector<int>& blockSizes)
+    {
+        BreathPlayer player (3);
+        player.processor.setGlobalSetting ("Playing", "2");
+        player.processor.setGlobalSetting ("Dynamics14Bit", "1");
+        return render (player.processor, phrase, 45000, blockSizes, rate);
+    };
+
+    const auto reference = play ({ 512 });
+    EXPECT_GT (peak (reference, 0, reference.size()), 0.01f);
+    EXPECT_EQ (firstDifference (reference, play ({ 1, 3, 77, 1024, 4096 })), -1);
 }
