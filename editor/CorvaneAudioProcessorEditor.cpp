@@ -92,8 +92,8 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
     stopTimer();
 
     // An editor closed in the middle of a drag must not leave the host recording.
-    for (int index = 0; parametersInGesture != 0; ++index, parametersInGesture >>= 1)
-        if ((parametersInGesture & 1) != 0)
+    for (int index = 0; index < numParameters; ++index)
+        if (parametersInGesture[(size_t) index])
             processor.getParameterAt (index).endChangeGesture();
 
     // The strip releases its held keys into the surface's keyboard state as it goes.
@@ -417,7 +417,7 @@ void CorvaneAudioProcessorEditor::applyControlToParameter (const juce::String& c
 
     // Hosts record touch automation between a gesture's begin and end: a drag is one gesture
     // (see setParameterGesture), a click or a choice is a gesture of its own.
-    const auto isSingleChange = (parametersInGesture & (std::uint32_t { 1 } << index)) == 0;
+    const auto isSingleChange = ! parametersInGesture[(size_t) index];
 
     if (isSingleChange)
         parameter.beginChangeGesture();
@@ -437,13 +437,10 @@ void CorvaneAudioProcessorEditor::setParameterGesture (const juce::String& contr
     if (! juce::isPositiveAndBelow (index, numParameters))
         return;
 
-    const auto bit = std::uint32_t { 1 } << index;
-    const auto isInGesture = (parametersInGesture & bit) != 0;
-
-    if (isStarting == isInGesture)
+    if (isStarting == parametersInGesture[(size_t) index])
         return;
 
-    parametersInGesture ^= bit;
+    parametersInGesture.flip ((size_t) index);
     auto& parameter = processor.getParameterAt (index);
 
     if (isStarting)
@@ -465,9 +462,43 @@ void CorvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
     const auto index = parameterIndexForId (pressed->getComponentID());
 
-    if (juce::isPositiveAndBelow (index, numParameters))
-        showValueBubble (pressed->getComponentID(),
-                         plainValue (parameterTable[(size_t) index], processor.getParameterAt (index).getValue()));
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return;
+
+    if (event.mods.isPopupMenu())
+    {
+        midiLearnMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (pressed),
+                                       [safeThis = juce::Component::SafePointer<CorvaneAudioProcessorEditor> (this), index] (int result)
+                                       {
+                                           if (safeThis != nullptr)
+                                               safeThis->handleMidiLearnChoice (index, result);
+                                       });
+        return;
+    }
+
+    showValueBubble (pressed->getComponentID(),
+                     plainValue (parameterTable[(size_t) index], processor.getParameterAt (index).getValue()));
+}
+
+namespace
+{
+    enum MidiLearnItem { learnItem = 1, forgetItem = 2 };
+}
+
+juce::PopupMenu CorvaneAudioProcessorEditor::midiLearnMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (learnItem, "Learn MIDI controller");
+    menu.addItem (forgetItem, "Forget");
+    return menu;
+}
+
+void CorvaneAudioProcessorEditor::handleMidiLearnChoice (int parameterIndex, int menuResult)
+{
+    if (menuResult == learnItem)
+        processor.learnMidiController (parameterIndex);
+    else if (menuResult == forgetItem)
+        processor.forgetMidiController (parameterIndex);
 }
 
 void CorvaneAudioProcessorEditor::showValueBubble (const juce::String& controlId, double value)

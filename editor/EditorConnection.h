@@ -66,4 +66,9 @@ public:
 
     /** Without a host there may be no MIDI keyboard: the editor then shows its own. */
     virtual bool isStandaloneApplication() const noexcept = 0;
+
+    /** MIDI learn for a parameter's control: the next controller moved is bound to it, or its
+        binding is forgotten; bindings are global options. */
+    virtual void learnMidiController (int parameterIndex) = 0;
+    virtual void forgetMidiController (int parameterIndex) = 0;
 };

@@ -53,6 +53,7 @@ MidiInput::Options MidiInput::withPlaying (Options options, Playing playing) noe
 void MidiInput::setOptions (const Options& newOptions) noexcept
 {
     const auto breathStartChanged = newOptions.breathStart != options.breathStart;
+    learningReported = learningReported && newOptions.learningParameter == options.learningParameter;
     options = newOptions;
     dynamics.setOptions (options.dynamics);
 
@@ -230,6 +231,18 @@ void MidiInput::handleController (int controller, int value) noexcept
         default:                    break;
     }
 
+    if (! isDataValue (controller))
+        return;
+
+    if (options.learningParameter >= 0 && ! std::exchange (learningReported, true))
+        sink.controllerLearned (controller, options.learningParameter);
+
+    if (const auto learned = options.learnedControllers[(std::size_t) controller]; learned >= 0)
+    {
+        sink.setControllerParameter (learned, controllerValue (value));
+        return;
+    }
+
     if (dynamics.isMovedBy (controller))
     {
         playDynamics (dynamics.takeController (controller, value));
@@ -250,7 +263,7 @@ void MidiInput::handleController (int controller, int value) noexcept
         return;
     }
 
-    if (isDataValue (controller) && parameterForController[(std::size_t) controller] >= 0)
+    if (parameterForController[(std::size_t) controller] >= 0)
         sink.setControllerParameter (parameterForController[(std::size_t) controller], v);
 }
 

@@ -32,6 +32,15 @@ public:
     /** For each controller number, the parameter index it moves, or -1. */
     using ControllerMap = std::array<std::int8_t, 128>;
 
+    /** A map in which no controller moves anything. */
+    static constexpr ControllerMap noControllers() noexcept
+    {
+        ControllerMap map {};
+        for (auto& entry : map)
+            entry = -1;
+        return map;
+    }
+
     struct Options
     {
         int receiveChannel = allChannels;
@@ -42,6 +51,12 @@ public:
         float breathThreshold = 0.1f;       // of the shaped dynamics, 0 ... 1
         bool pedalInverted = false;         // for pedals that send 0 when pressed
         bool breathSetsLevel = false;       // velocity shapes only the attack and the glide
+
+        // MIDI learn: controllers the player bound to parameters, before every other use of
+        // the controller but the channel-mode messages; and a parameter waiting for the next
+        // controller moved, or -1.
+        ControllerMap learnedControllers = noControllers();
+        int learningParameter = -1;
     };
 
     /** The ready-made ways of playing the instrument's dynamics. */
@@ -113,4 +128,7 @@ private:
     std::uint32_t keysPressed = 0;
     int soundingKey = noKey;
     bool breathAbove = false;
+
+    // The controller learned for the waiting parameter has been reported.
+    bool learningReported = false;
 };

@@ -39,4 +39,7 @@ public:
 
     /** A program change, by bank position; the sink ignores a position past its bank's end. */
     virtual void selectProgram (int program) = 0;
+
+    /** While a parameter waits to learn its controller: the controller that moved first. */
+    virtual void controllerLearned (int controller, int parameterIndex) = 0;
 };

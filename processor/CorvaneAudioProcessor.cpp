@@ -57,6 +57,7 @@ namespace
         const juce::String receiveMidiPC { "ReceiveMidiPC" };
         const juce::String playing { "Playing" };
         const juce::String dynamicsSource { "DynamicsSource" };
+        const juce::String midiLearn { "MidiLearn" };
     }
 
     // The controllers a user can choose for expression and vibrato, by their stored index.
@@ -610,6 +611,12 @@ void CorvaneAudioProcessor::silenceAllSound()
     requestSwitch();
 }
 
+void CorvaneAudioProcessor::controllerLearned (int controller, int parameterIndex)
+{
+    // The settings file is the message thread's: the timer stores the binding.
+    learnedBinding.store (controller * 256 + parameterIndex);
+}
+
 void CorvaneAudioProcessor::selectProgram (int program)
 {
     if (blockSnapshot != nullptr && program < blockSnapshot->size())
@@ -823,6 +830,7 @@ void CorvaneAudioProcessor::sendKeyboardBacklog()
 void CorvaneAudioProcessor::timerCallback()
 {
     sendKeyboardBacklog();
+    storeLearnedController();
 
     // The message thread's side of what the audio thread could only flag. Values it set are
     // passed to the parameters' listeners (the host's wrapper, this processor's editor) here.
@@ -847,6 +855,36 @@ void CorvaneAudioProcessor::timerCallback()
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
         sendActionMessage (programChangedMessage);
     }
+}
+
+void CorvaneAudioProcessor::storeLearnedController()
+{
+    const auto binding = learnedBinding.exchange (-1);
+    const auto parameterIndex = binding % 256;
+
+    if (binding < 0 || parameterIndex != learningParameter.load())
+        return;
+
+    learningParameter = -1;
+    setGlobalSetting (SettingKeys::midiLearn, PlayingSettings::withLearned (getSetting (SettingKeys::midiLearn, {}),
+                                                                            binding / 256, parameterIndex));
+}
+
+void CorvaneAudioProcessor::learnMidiController (int parameterIndex)
+{
+    if (! juce::isPositiveAndBelow (parameterIndex, numParameters))
+        return;
+
+    learningParameter = parameterIndex;
+    publishMidiOptions();
+}
+
+void CorvaneAudioProcessor::forgetMidiController (int parameterIndex)
+{
+    if (learningParameter.load() == parameterIndex)
+        learningParameter = -1;
+
+    setGlobalSetting (SettingKeys::midiLearn, PlayingSettings::withoutLearned (getSetting (SettingKeys::midiLearn, {}), parameterIndex));
 }
 
 void CorvaneAudioProcessor::syncCurrentProgram()
@@ -891,8 +929,9 @@ void CorvaneAudioProcessor::loadGlobalSettings()
 void CorvaneAudioProcessor::publishMidiOptions()
 {
     const auto getter = [this] (const juce::String& key, const juce::String& defaultText) { return getSetting (key, defaultText); };
-    midiOptions.publish (std::make_unique<MidiInput::Options> (
-        PlayingSettings::decode (getter, midiChannel.load(), receiveProgramChange.load(), expressionCC.load(), vibratoCC.load())));
+    auto options = PlayingSettings::decode (getter, midiChannel.load(), receiveProgramChange.load(), expressionCC.load(), vibratoCC.load());
+    options.learningParameter = learningParameter.load();
+    midiOptions.publish (std::make_unique<MidiInput::Options> (options));
 }
 
 bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& text)

@@ -198,6 +198,16 @@ public:
     /** The folder of the bank and settings files, ending in a separator. Thread: any. */
     const juce::String& getSettingsFolder() const noexcept { return settingsFolder; }
 
+    /** MIDI learn: the next controller moved is bound to the parameter, stored with the global
+        options (the binding goes before the controller's other uses). Thread: message. */
+    void learnMidiController (int parameterIndex) override;
+
+    /** Removes the parameter's learned controller. Thread: message. */
+    void forgetMidiController (int parameterIndex) override;
+
+    /** The parameter waiting to learn a controller, or -1. Thread: any. */
+    int getLearningParameter() const noexcept       { return learningParameter.load(); }
+
     /** The decoded global options. Thread: any. */
     int getMidiChannel() const noexcept             { return midiChannel; }
     bool getReceiveProgramChange() const noexcept   { return receiveProgramChange; }
@@ -233,6 +243,8 @@ private:
     void setExpression (float value) override;
     void setControllerParameter (int parameterIndex, float value) override;
     void selectProgram (int program) override;
+    void controllerLearned (int controller, int parameterIndex) override;
+    void storeLearnedController();
     void publishMidiOptions();
     static MidiInput::ControllerMap controllerParameters() noexcept;
 
@@ -340,6 +352,12 @@ private:
     // How MIDI plays the instrument, decoded from the global options on the message thread and
     // taken by the audio thread at the start of each block.
     SnapshotExchange<MidiInput::Options> midiOptions;
+
+    // MIDI learn: the parameter waiting for a controller (message thread to audio thread, through
+    // midiOptions), and the controller the audio thread saw moved for it, as controller * 256 +
+    // parameter, for the timer to store (-1 when none).
+    std::atomic<int> learningParameter { -1 };
+    std::atomic<int> learnedBinding { -1 };
 
     KeyboardEventQueue keyboardEvents;
     juce::Array<MidiEventQueue::Event> keyboardBacklog;     // message thread only

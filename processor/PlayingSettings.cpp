@@ -1,5 +1,7 @@
 #include "processor/PlayingSettings.h"
 
+#include "model/ParameterTable.h"
+
 #include <algorithm>
 
 namespace
@@ -27,6 +29,44 @@ namespace
     {
         return on ? "1" : "0";
     }
+
+    /** The learned controllers, read leniently: an entry that names no controller 0 ... 119 or
+        no parameter is passed over. */
+    MidiInput::ControllerMap learnedControllersOf (const juce::String& stored)
+    {
+        auto map = MidiInput::noControllers();
+
+        for (const auto& entry : juce::StringArray::fromTokens (stored, ";", {}))
+        {
+            const auto controller = entry.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto parameter = parameterIndexForId (entry.fromFirstOccurrenceOf ("=", false, false).trim());
+
+            if (controller.containsOnly ("0123456789") && controller.isNotEmpty() && controller.getIntValue() < 120 && parameter >= 0)
+                map[(size_t) controller.getIntValue()] = (std::int8_t) parameter;
+        }
+
+        return map;
+    }
+
+    juce::String learnedText (const MidiInput::ControllerMap& map)
+    {
+        juce::StringArray entries;
+
+        for (size_t controller = 0; controller < map.size(); ++controller)
+            if (map[controller] >= 0)
+                entries.add (juce::String ((int) controller) + "=" + parameterTable[(size_t) map[controller]].id);
+
+        return entries.joinIntoString (";");
+    }
+
+    MidiInput::ControllerMap withoutParameter (MidiInput::ControllerMap map, int parameterIndex)
+    {
+        for (auto& entry : map)
+            if (entry == parameterIndex)
+                entry = -1;
+
+        return map;
+    }
 }
 
 MidiInput::Options PlayingSettings::decode (const Getter& getSetting, int receiveChannel, bool receiveProgramChange,
@@ -51,6 +91,7 @@ MidiInput::Options PlayingSettings::decode (const Getter& getSetting, int receiv
     options.breathStart = storedSwitch (getSetting, "BreathStart", options.breathStart);
     options.breathThreshold = (float) storedNumber (getSetting, "BreathThreshold", 10, 1, 127) / largestStored;
     options.pedalInverted = storedSwitch (getSetting, "PedalPolarity", false);
+    options.learnedControllers = learnedControllersOf (getSetting ("MidiLearn", {}));
     return options;
 }
 
@@ -71,4 +112,16 @@ juce::StringPairArray PlayingSettings::partsOf (const juce::String& storedPlayin
     parts.set ("DynamicsInvert", storedSwitchText (dynamics.invert));
     parts.set ("BreathStart", storedSwitchText (options.breathStart));
     return parts;
+}
+
+juce::String PlayingSettings::withLearned (const juce::String& stored, int controller, int parameterIndex)
+{
+    auto map = withoutParameter (learnedControllersOf (stored), parameterIndex);
+    map[(size_t) controller] = (std::int8_t) parameterIndex;
+    return learnedText (map);
+}
+
+juce::String PlayingSettings::withoutLearned (const juce::String& stored, int parameterIndex)
+{
+    return learnedText (withoutParameter (learnedControllersOf (stored), parameterIndex));
 }

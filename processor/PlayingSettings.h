@@ -22,6 +22,7 @@
     | "BreathStart"     | 1 or 0                                   | 1 for the wind controller  |
     | "BreathThreshold" | 1 ... 127 of the shaped travel            | 10                         |
     | "PedalPolarity"   | 1 for a pedal that sends 0 when pressed  | 0                          |
+    | "MidiLearn"       | learned controllers, "controller=parameter ID" joined by ";" | none |
 
     Message thread (it reads the settings through `getSetting`).
 */
@@ -38,4 +39,11 @@ namespace PlayingSettings
     /** The stored texts of the dynamics' parts for a way of playing ("Playing" as stored): what
         choosing it on the settings page writes, so the page then shows its parts. */
     juce::StringPairArray partsOf (const juce::String& storedPlaying, int expressionController);
+
+    /** The stored learned controllers with the controller bound to the parameter, each of
+        them bound to nothing else. */
+    juce::String withLearned (const juce::String& stored, int controller, int parameterIndex);
+
+    /** The stored learned controllers without the parameter's. */
+    juce::String withoutLearned (const juce::String& stored, int parameterIndex);
 }

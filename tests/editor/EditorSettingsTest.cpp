@@ -117,3 +117,28 @@ TEST_F (EditorSettings, AWayOfPlayingSetsItsPartsAndThePageShowsThem)
     EXPECT_EQ (processor->getSetting ("DynamicsSource", {}), "2");
     EXPECT_EQ (shownOnSettingsPage (control ("cmb_DynamicsSource", "SETTINGS")), 4.0);
 }
+
+TEST_F (EditorSettings, TheMidiLearnMenuLearnsAndForgetsAControlsController)
+{
+    juce::StringArray items;
+    const auto menu = CorvaneAudioProcessorEditor::midiLearnMenu();
+    for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+        items.add (item.getItem().text);
+    EXPECT_EQ (items, juce::StringArray ({ "Learn MIDI controller", "Forget" }));
+
+    const auto delayLevel = parameterIndexForId ("sld_DelayLevel");
+    editor->handleMidiLearnChoice (delayLevel, 1);
+    EXPECT_EQ (processor->getLearningParameter(), delayLevel);
+
+    // The next controller moved in the host's MIDI is the one learned.
+    processor->prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 30, 127), 100);
+    processor->processBlock (buffer, midi);
+    deliverPendingMessages();
+    EXPECT_EQ (processor->getSetting ("MidiLearn", {}), "30=sld_DelayLevel");
+
+    editor->handleMidiLearnChoice (delayLevel, 2);
+    EXPECT_EQ (processor->getSetting ("MidiLearn", {}), "");
+}

@@ -31,6 +31,7 @@ namespace
         void setExpression (float value) override               { record ("setExpression", value); }
         void setControllerParameter (int index, float value) override { record ("setControllerParameter", index, value); }
         void selectProgram (int program) override               { record ("selectProgram", program); }
+        void controllerLearned (int controller, int index) override { record ("controllerLearned", controller, index); }
 
         /** The calls since last asked, once. */
         std::vector<std::string> take()                         { auto taken = calls; calls.clear(); return taken; }
@@ -306,6 +307,54 @@ TEST (MidiInput, ChannelPressureAsTheSourcePlaysTheDynamicsInsteadOfPressure)
     EXPECT_EQ (f.sink.take(), (Calls { "setExpression 1" }));
 }
 
+TEST (MidiInput, ALearnedControllerGoesBeforeItsOtherUsesButNotTheChannelModeMessages)
+{
+    Fixture f;
+    auto options = f.input.getOptions();
+    options.learnedControllers[7] = 4;      // over a hard-wired controller
+    options.learnedControllers[11] = 5;     // over the expression controller
+    options.learnedControllers[64] = 6;     // over the pedal
+    options.learnedControllers[123] = 7;    // never over a channel-mode message
+    f.input.setOptions (options);
+
+    f.send ({ 0xB0, 7, 127 });
+    f.send ({ 0xB0, 11, 0 });
+    f.send ({ 0xB0, 64, 127 });
+    f.send ({ 0xB0, 123, 0 });
+    f.send ({ 0xB0, 93, 127 });             // the others keep their uses
+
+    EXPECT_EQ (f.sink.take(), (Calls { "setControllerParameter 4 1", "setControllerParameter 5 0", "setControllerParameter 6 1",
+                                       "releaseAllKeys", "setControllerParameter 15 1" }));
+}
+
+TEST (MidiInput, AParameterWaitingToLearnHearsOfTheFirstControllerMovedOnce)
+{
+    Fixture f;
+    auto options = f.input.getOptions();
+    options.learningParameter = 9;
+    f.input.setOptions (options);
+
+    f.send ({ 0x90, 60, 100 });             // notes and wheels teach nothing
+    f.send ({ 0xE0, 0, 64 });
+    f.send ({ 0xB0, 30, 5 });
+    f.send ({ 0xB0, 31, 5 });
+    f.input.setOptions (options);           // the same wait, handed over again a block later
+    f.send ({ 0xB0, 32, 5 });
+
+    Calls learned;
+    for (const auto& call : f.sink.take())
+        if (call.rfind ("controllerLearned", 0) == 0)
+            learned.push_back (call);
+
+    EXPECT_EQ (learned, (Calls { "controllerLearned 30 9" }));
+
+    // A new wait learns again.
+    options.learningParameter = 3;
+    f.input.setOptions (options);
+    f.send ({ 0xB0, 40, 5 });
+    EXPECT_EQ (f.sink.take().front(), "controllerLearned 40 3");
+}
+
 #if CORVANE_COUNT_ALLOCATIONS
 namespace
 {
@@ -326,6 +375,7 @@ namespace
         void setExpression (float) override             { ++calls; }
         void setControllerParameter (int, float) override { ++calls; }
         void selectProgram (int) override               { ++calls; }
+        void controllerLearned (int, int) override      { ++calls; }
     };
 }
 
