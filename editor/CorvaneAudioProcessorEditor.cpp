@@ -204,6 +204,13 @@ void CorvaneAudioProcessorEditor::refreshGlobalSettings()
     {
         ui->setControlValue (controlId, value);
     });
+
+    if (auto* learned = ui->findLabel ("lbl_MidiLearn"))
+    {
+        const auto lines = processor.describeLearnedControllers();
+        learned->setText ("MIDI learn (right-click a control): " + (lines.isEmpty() ? juce::String ("none") : lines),
+                          juce::dontSendNotification);
+    }
 }
 
 /** What the bank or the settings store had to set aside or recover, told once. Not modal: the
@@ -328,6 +335,8 @@ void CorvaneAudioProcessorEditor::actionListenerCallback (const juce::String& me
         updateAllParameterControls();
     else if (message == EditorConnection::programChangedMessage)
         programControls->showCurrentProgram();
+    else if (message == EditorConnection::settingsChangedMessage)
+        refreshGlobalSettings();
 }
 
 void CorvaneAudioProcessorEditor::updateParameterControl (int index)
@@ -497,8 +506,12 @@ void CorvaneAudioProcessorEditor::handleMidiLearnChoice (int parameterIndex, int
 {
     if (menuResult == learnItem)
         processor.learnMidiController (parameterIndex);
-    else if (menuResult == forgetItem)
+
+    if (menuResult == forgetItem)
+    {
         processor.forgetMidiController (parameterIndex);
+        refreshGlobalSettings();
+    }
 }
 
 void CorvaneAudioProcessorEditor::showValueBubble (const juce::String& controlId, double value)

@@ -868,6 +868,12 @@ void CorvaneAudioProcessor::storeLearnedController()
     learningParameter = -1;
     setGlobalSetting (SettingKeys::midiLearn, PlayingSettings::withLearned (getSetting (SettingKeys::midiLearn, {}),
                                                                             binding / 256, parameterIndex));
+    sendActionMessage (settingsChangedMessage);
+}
+
+juce::String CorvaneAudioProcessor::describeLearnedControllers() const
+{
+    return PlayingSettings::describeLearned (getSetting (SettingKeys::midiLearn, {}));
 }
 
 void CorvaneAudioProcessor::learnMidiController (int parameterIndex)

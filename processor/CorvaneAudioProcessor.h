@@ -33,7 +33,7 @@ class SwitchFade;
 class ChainRest;
 
 /** The object the host talks to: identity, parameters, the sound path and the message channel to
-    the editor ("UpdateParameter=<index>" and "ProgramChanged").
+    the editor ("UpdateParameter=<index>", "ProgramChanged" and "SettingsChanged").
 
     Threads. The audio thread (processBlock) never blocks, allocates, reads or writes a file or
     posts a message, and no other thread ever delays or silences it:
@@ -204,6 +204,9 @@ public:
 
     /** Removes the parameter's learned controller. Thread: message. */
     void forgetMidiController (int parameterIndex) override;
+
+    /** Thread: message. */
+    juce::String describeLearnedControllers() const override;
 
     /** The parameter waiting to learn a controller, or -1. Thread: any. */
     int getLearningParameter() const noexcept       { return learningParameter.load(); }

@@ -125,3 +125,15 @@ juce::String PlayingSettings::withoutLearned (const juce::String& stored, int pa
 {
     return learnedText (withoutParameter (learnedControllersOf (stored), parameterIndex));
 }
+
+juce::String PlayingSettings::describeLearned (const juce::String& stored)
+{
+    const auto map = learnedControllersOf (stored);
+    juce::StringArray lines;
+
+    for (size_t controller = 0; controller < map.size(); ++controller)
+        if (map[controller] >= 0)
+            lines.add ("CC " + juce::String ((int) controller) + ": " + parameterTable[(size_t) map[controller]].name);
+
+    return lines.joinIntoString (", ");
+}

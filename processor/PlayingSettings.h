@@ -46,4 +46,7 @@ namespace PlayingSettings
 
     /** The stored learned controllers without the parameter's. */
     juce::String withoutLearned (const juce::String& stored, int parameterIndex);
+
+    /** The stored learned controllers in words, joined by commas ("CC 30: Delay Level, CC 2: Volume"). */
+    juce::String describeLearned (const juce::String& stored);
 }

@@ -139,6 +139,11 @@ TEST_F (EditorSettings, TheMidiLearnMenuLearnsAndForgetsAControlsController)
     deliverPendingMessages();
     EXPECT_EQ (processor->getSetting ("MidiLearn", {}), "30=sld_DelayLevel");
 
+    // The settings page lists it.
+    const auto shownLearned = [this] { return ui().findLabel ("lbl_MidiLearn")->getText(); };
+    EXPECT_TRUE (shownLearned().contains ("CC 30: Delay Level")) << shownLearned();
+
     editor->handleMidiLearnChoice (delayLevel, 2);
     EXPECT_EQ (processor->getSetting ("MidiLearn", {}), "");
+    EXPECT_FALSE (shownLearned().contains ("CC 30")) << shownLearned();
 }
