@@ -568,8 +568,7 @@ void CorvaneAudioProcessor::applyProgramValues (int index)
 //==============================================================================
 MidiInput::ControllerMap CorvaneAudioProcessor::controllerParameters() noexcept
 {
-    MidiInput::ControllerMap map;
-    map.fill (-1);
+    auto map = MidiInput::noControllers();
 
     for (int index = 0; index < numParameters; ++index)
         if (juce::isPositiveAndBelow (parameterTable[(size_t) index].midiCC, (int) map.size()))

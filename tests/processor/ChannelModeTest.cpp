@@ -3,7 +3,6 @@
 #include "engine/EngineTestSupport.h"
 #include "processor/RenderSupport.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
