@@ -22,6 +22,17 @@ namespace BenchmarkSupport
         state.SetItemsProcessed (state.iterations() * samplesPerIteration);
     }
 
+    /** The power in a run of output samples, so that a case can show it played what it should. */
+    inline double sumOfSquares (const float* samples, int count)
+    {
+        double sum = 0.0;
+
+        for (int i = 0; i < count; ++i)
+            sum += (double) samples[i] * samples[i];
+
+        return sum;
+    }
+
     /** The processor flushes denormals while it renders; measure under the same mode. */
     inline void flushDenormals()
     {

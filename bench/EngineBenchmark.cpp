@@ -1,6 +1,7 @@
 #include "engine/TrumpetEngine.h"
 
 #include "BenchmarkSupport.h"
+#include "DirectChain.h"
 #include "NotePattern.h"
 #include "StkBrassPlayer.h"
 
@@ -21,16 +22,7 @@ namespace
         TrumpetEngine engine ((float) sampleRate, 440.0f);
         engine.setBendDownRange (2);
 
-        auto apply = [&] (const Event& e)
-        {
-            switch (e.type)
-            {
-                case Event::noteOn:     engine.noteOn (e.note, e.velocity); break;
-                case Event::noteOff:    engine.noteOff (e.note); break;
-                case Event::pitchWheel: engine.setPitchBend (e.value); break;
-                case Event::vibrato:    engine.setVibratoDepth (e.value); break;
-            }
-        };
+        auto apply = [&] (const Event& e) { applyToEngine (engine, e); };
 
         for (auto _ : state)
             benchmark::DoNotOptimize (playPattern (sampleRate, apply, [&] { return engine.renderSample(); }));

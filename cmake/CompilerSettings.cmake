@@ -35,6 +35,15 @@ endif()
 add_library(corvane_warnings INTERFACE)
 target_compile_options(corvane_warnings INTERFACE ${CORVANE_WARNING_FLAGS})
 
+# Every binary the package ships carries the protections Debian builds its own packages with
+# (dpkg-buildflags, bindnow included): a plug-in runs inside someone else's process. Checked
+# buffer functions need the optimiser; sanitizer and fuzzing builds bring their own checks.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CORVANE_SANITIZER STREQUAL "" AND NOT CORVANE_FUZZ)
+    add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+    add_link_options(-Wl,-z,relro,-z,now)
+endif()
+
 # A framework-free folder (engine/, midi/) as its own library of the .cpp and .h files beside the
 # calling CMakeLists.txt. Linked into every plug-in binary: its symbols stay inside each one, so
 # a host that loads two Corvane formats side by side never binds one binary's calls to the

@@ -48,6 +48,25 @@ juce_add_plugin(Corvane
 # The standalone application is our own (standalone/): its window, title, icon and devices.
 target_compile_definitions(Corvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
+# The app offers JACK (and PipeWire's JACK service) beside ALSA. The device code is compiled once,
+# in the shared-code target, so the plug-ins carry it unused; it opens libjack only when the app
+# looks for JACK devices, so nothing links against it.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_compile_definitions(Corvane PRIVATE JUCE_JACK=1)
+endif()
+
+# The framework writes the LV2 bundle's turtle files when the library is built; a script then
+# corrects the triples it gets wrong (see the script), before anything installs or loads them.
+# An edited script links the library again, which runs the generator and the script afresh.
+if(TARGET Corvane_LV2)
+    set(lv2Corrections ${PROJECT_SOURCE_DIR}/cmake/CorrectLv2Turtle.cmake)
+    add_custom_command(TARGET Corvane_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:Corvane_LV2> -DPLUGIN_URI=${CORVANE_LV2_URI}
+            -P ${lv2Corrections}
+        VERBATIM)
+    set_property(TARGET Corvane_LV2 APPEND PROPERTY LINK_DEPENDS ${lv2Corrections})
+endif()
+
 # Hosts name a VST2 plug-in after its file, and users install it as Corvane.so (Corvane.dll).
 set_target_properties(Corvane_VST PROPERTIES PREFIX "")
 
@@ -173,6 +192,13 @@ if(TARGET Corvane_LV2)
 endif()
 
 include(${PROJECT_SOURCE_DIR}/tools/Tools.cmake OPTIONAL)
+
+# The framework's own translation units (its modules and format wrappers; the VST2 ones, compiled
+# against Debian's fst headers, print deprecations and #warning lines) are not ours to mend: they
+# build without warnings, so a warning in the log is always one of our own code's.
+file(GLOB frameworkSources ${JUCE_MODULES_DIR}/*/*.cpp)
+set_source_files_properties(${frameworkSources} PROPERTIES COMPILE_OPTIONS -w)
+
 if(WIN32)
     include(${PROJECT_SOURCE_DIR}/cmake/WindowsPackage.cmake)
 else()

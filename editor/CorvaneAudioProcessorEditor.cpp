@@ -334,7 +334,12 @@ void CorvaneAudioProcessorEditor::actionListenerCallback (const juce::String& me
     else if (message == updateUiMessage)
         updateAllParameterControls();
     else if (message == EditorConnection::programChangedMessage)
+    {
+        // A bank operation, of this instance or another, may have something to say (refused,
+        // waiting, landed): said where the bank's other messages are.
         programControls->showCurrentProgram();
+        showRecoveryNotice();
+    }
     else if (message == EditorConnection::settingsChangedMessage)
         refreshGlobalSettings();
 }

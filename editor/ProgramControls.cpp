@@ -96,25 +96,42 @@ void ProgramControls::openWriteDialog()
     writeDialog->setBounds (surface.getLocalBounds());
     writeDialog->setColour (juce::Label::backgroundColourId, juce::Colour (WriteDialog::background));
     writeDialog->setHint (WriteDialog::explanation);
-    writeDialog->onDone = [this] (const juce::String& name) { writeProgram (name); };
-
     const auto currentName = programCombo != nullptr ? programCombo->getText() : juce::String();
+    const auto& bank = processor.getProgramBank();
+    const auto current = processor.getCurrentProgram();
+
+    // The program the user sees selected now is the one the same name overwrites, even if the
+    // list moves or another program takes that name meanwhile.
+    const auto selected = juce::isPositiveAndBelow (current, bank.getNumPrograms()) ? std::optional<Program> (bank.getProgram (current))
+                                                                                   : std::nullopt;
+    writeDialog->onDone = [this, selected, currentName] (const juce::String& name)
+    {
+        writeProgram (name, selected.has_value() && name == currentName ? selected : std::nullopt);
+    };
+
     writeDialog->show (true, WriteDialog::prompt, currentName, WriteDialog::fieldWidth, WriteDialog::fieldHeight);
     surface.addAndMakeVisible (*writeDialog);
 }
 
-void ProgramControls::writeProgram (const juce::String& name)
+void ProgramControls::writeProgram (const juce::String& name, const std::optional<Program>& programToReplace)
 {
-    if (name.isEmpty())
+    // A blank name would make the bank's export impossible to import again.
+    if (name.trim().isEmpty())
+    {
+        dialogWindow.show (ZelDialogWindow::error, "ERROR!", "A Program needs a name that is not blank.", [] (bool) {});
         return;
+    }
 
-    const auto position = processor.getProgramBank().writeProgram (name);
+    auto& bank = processor.getProgramBank();
+    const auto position = programToReplace.has_value() ? bank.overwriteProgram (*programToReplace)
+                                                       : bank.writeProgram (name);
     refreshProgramList();
 
-    if (position < 0)
+    // A store that no longer applies or waits for another instance: the bank's notice says so.
+    if (position == ProgramBank::writeFailed)
         dialogWindow.show (ZelDialogWindow::error, "ERROR!",
                            "There was an error trying to save the Program Bank file.", [] (bool) {});
-    else
+    else if (position >= 0)
         processor.setCurrentProgram (position);
 }
 
@@ -143,9 +160,16 @@ void ProgramControls::runFileMenu (int itemId)
 
 void ProgramControls::askToDeleteProgram()
 {
-    askThen ("DELETE PROGRAM?", "Are you sure you want to delete the selected Program?", [this]
+    auto& bank = processor.getProgramBank();
+    const auto current = processor.getCurrentProgram();
+
+    if (! juce::isPositiveAndBelow (current, bank.getNumPrograms()))
+        return;
+
+    // The program asked about is the one deleted, wherever the list has moved it meanwhile.
+    askThen ("DELETE PROGRAM?", "Are you sure you want to delete the selected Program?", [this, selected = bank.getProgram (current)]
     {
-        processor.getProgramBank().deleteProgram (processor.getCurrentProgram());
+        processor.getProgramBank().deleteProgram (selected);
         refreshProgramList();
     });
 }
@@ -175,6 +199,7 @@ void ProgramControls::refreshProgramList()
 {
     const auto& bank = processor.getProgramBank();
     const auto numPrograms = bank.getNumPrograms();
+    listedVersion = bank.getListVersion();
 
     if (programCombo == nullptr || numPrograms == 0)
         return;
@@ -195,6 +220,13 @@ void ProgramControls::showCurrentProgram()
     if (programCombo == nullptr)
         return;
 
+    // Another instance changed the bank: the list first, which announces the change again.
+    if (processor.getProgramBank().getListVersion() != listedVersion)
+    {
+        refreshProgramList();
+        return;
+    }
+
     const auto current = processor.getCurrentProgram();
 
     if (current < processor.getProgramBank().getNumPrograms())
@@ -203,7 +235,8 @@ void ProgramControls::showCurrentProgram()
         return;
     }
 
-    // Past the end (the last program was deleted): no item is marked.
+    // Past the end (the last program was deleted) or none (the program a session was saved
+    // with is gone): no item is marked.
     programCombo->setSelectedId (0);
     programCombo->setText (emptyProgramText);
 }

@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "programs/Program.h"
 
 class EditorConnection;
 class MobileStyleTextEditor;
@@ -37,7 +40,8 @@ public:
         "ProgramChanged". An empty bank leaves the list as it was. */
     void refreshProgramList();
 
-    /** Shows the current program in the combo, or "Empty Program" past the end of the bank. */
+    /** Shows the current program in the combo, or "Empty Program" past the end of the bank;
+        lists the programs again first when the bank was re-read since they were listed. */
     void showCurrentProgram();
 
     /** Raised by the file menu's "User's Manual" item with the panel to show. */
@@ -59,7 +63,7 @@ private:
     void previousProgram();
     void nextProgram();
     void openWriteDialog();
-    void writeProgram (const juce::String& name);
+    void writeProgram (const juce::String& name, const std::optional<Program>& programToReplace);
     void runFileMenu (int itemId);
     void askToDeleteProgram();
     void askToRestoreFactoryBank();
@@ -72,6 +76,7 @@ private:
     ZelDialogWindow& dialogWindow;
     juce::ActionBroadcaster& notifier;
     ZelCustomComboBox* programCombo = nullptr;
+    int listedVersion = -1;
     std::unique_ptr<MobileStyleTextEditor> writeDialog;
     std::unique_ptr<ProgramFileControls> fileControls;
 

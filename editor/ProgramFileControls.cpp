@@ -187,6 +187,10 @@ void ProgramFileControls::importFiles (const juce::StringArray& paths)
 
     const auto imported = processor.getProgramBank().importPrograms (programs);
 
+    // An import that waits for another instance is told of by the bank's notice when it lands.
+    if (imported.waiting)
+        return;
+
     if (imported.firstPosition < 0)
     {
         showError (bankWriteError);

@@ -1,7 +1,7 @@
 #include "engine/ChainRest.h"
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 
 ChainRest::ChainRest (float sampleRate)
     : settleSamples ((std::int64_t) std::ceil (settleSeconds * sampleRate))
@@ -11,7 +11,7 @@ ChainRest::ChainRest (float sampleRate)
 void ChainRest::wake (std::int64_t now) noexcept
 {
     resting = false;
-    restAt = unknown;
+    nextCheck = unknown;
     settledAt = std::max (settledAt, now + settleSamples);
 }
 
@@ -19,30 +19,13 @@ int ChainRest::chunkLength (int wanted, std::int64_t now) const noexcept
 {
     const auto length = std::min (wanted, longestChunk);
 
-    if (resting || restAt == unknown || restAt <= now)
+    if (resting || nextCheck == unknown || nextCheck <= now)
         return length;
 
-    return (int) std::min ((std::int64_t) length, restAt - now);
+    return (int) std::min ((std::int64_t) length, nextCheck - now);
 }
 
-void ChainRest::noteInput (const float* samples, int count) noexcept
+float ChainRest::quietContentFor (float gain) noexcept
 {
-    auto peak = inputPeak;
-
-    for (int i = 0; i < count; ++i)
-        peak = std::max (peak, std::abs (samples[i]));
-
-    inputPeak = peak;
-}
-
-float ChainRest::tailAttenuation() const noexcept
-{
-    return inputPeak > restLevel ? restLevel / (inputPeak * tailHeadroom) : 0.0f;
-}
-
-bool ChainRest::beginRest() noexcept
-{
-    resting = true;
-    inputPeak = 0.0f;
-    return true;
+    return gain > 0.0f ? restLevel / (2.0f * gain) : std::numeric_limits<float>::infinity();
 }

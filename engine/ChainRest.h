@@ -1,16 +1,17 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 /** Decides when the delay and the reverb may stop computing. Once the voice rests, what it fed
-    them dies away within a bound their settings give (the caller works it out from the
-    attenuation asked for here); from then on, and until any event wakes the chain, the whole
-    path writes silence without computing. Every time here is a sample of the voice's clock, and
-    a rest begins exactly at its sample (chunkLength ends a chunk there), so that the block size
-    never changes the output.
+    them dies away; the caller looks at what their lines still hold at check points a fixed
+    number of samples apart, and once nothing in them can reach the output above the rest level
+    the whole path writes silence without computing, until any event wakes the chain. Looking
+    rather than predicting from the settings lets the chain rest as soon as its echoes and room
+    have actually died, which is within the tail the processor reports to the host.
+
+    Every time here is a sample of the voice's clock, and every check falls exactly on its
+    sample (chunkLength ends a chunk there), so that the block size never changes the output.
 
     A plain single-threaded object of the audio thread.
 */
@@ -29,61 +30,63 @@ public:
         long enough that every smoother the change moved has settled. */
     void wake (std::int64_t now) noexcept;
 
-    /** How much of `wanted` samples the next chunk may take: a rest begins at a chunk's start. */
+    /** How much of `wanted` samples the next chunk may take: a check falls on a chunk's end. */
     int chunkLength (int wanted, std::int64_t now) const noexcept;
 
-    /** The voice's output as the effects receive it; its peak decides how long their tails are. */
-    void noteInput (const float* samples, int count) noexcept;
-
     /** Called after each chunk while the voice rests (it has since voiceRestStart). The first
-        call after the voice came to rest fixes when the chain follows: tailSamplesFor (the
-        attenuation the effects' tails must reach) later, and not before the chunks then under
-        way have ended; later calls only compare. True when the rest begins now: the caller
-        empties the effects. */
-    template <typename TailSamplesFor>
-    bool shouldRestNow (std::int64_t now, std::int64_t voiceRestStart, TailSamplesFor&& tailSamplesFor) noexcept
+        call after the voice came to rest places the first check, not before the chunks then
+        under way have ended; at each check effectsAreQuiet() says whether the effects still
+        hold anything audible. True when the rest begins now: the caller empties the effects. */
+    template <typename EffectsAreQuiet>
+    bool shouldRestNow (std::int64_t now, std::int64_t voiceRestStart, EffectsAreQuiet&& effectsAreQuiet)
     {
         if (resting || ! enabled)
             return false;
 
-        // Learnt at most one chunk late, so the rest is put where no chunk can have passed it yet:
-        // the same sample whatever the blocks.
-        if (restAt == unknown)
+        // Learnt at most one chunk late, so the check is put where no chunk can have passed it
+        // yet: the same sample whatever the blocks.
+        if (nextCheck == unknown)
+            nextCheck = std::max (settledAt, voiceRestStart + longestChunk);
+
+        if (now < nextCheck)
+            return false;
+
+        if (! effectsAreQuiet())
         {
-            const auto attenuation = tailAttenuation();
-            const auto tail = attenuation > 0.0f ? tailSamplesFor (attenuation) : 0.0;
-            restAt = tail < (double) longestTail
-                         ? std::max (settledAt, voiceRestStart + longestChunk + (std::int64_t) std::ceil (tail))
-                         : never;
+            nextCheck += checkInterval;
+            return false;
         }
 
-        return now >= restAt && beginRest();
+        resting = true;
+        return true;
     }
+
+    /** The largest magnitude an effect's lines may hold when they reach the output with `gain`
+        and the chain is to rest: half the rest level, as both effects add theirs. Unbounded for
+        an effect not heard at all. */
+    static float quietContentFor (float gain) noexcept;
+
+    /** How much louder than the largest sample its lines hold the reverb's tank can still ring
+        out: its allpasses and both branches add up. */
+    static constexpr float roomGain = 4.0f;
 
     /** Longest chunk the chain renders, which bounds how late it learns that the voice rests. */
     static constexpr int longestChunk = 1024;
 
-    /** What the effects may still carry when they are emptied: -140 dBFS. */
-    static constexpr float restLevel = 1.0e-7f;
+    /** Samples between two looks at the effects: looking reads every line, so not too often. */
+    static constexpr int checkInterval = 4 * longestChunk;
+
+    /** What the effects may still add to the output when they are emptied: -126 dBFS, far
+        below the -90 dBFS at which the tail the processor reports ends. */
+    static constexpr float restLevel = 5.0e-7f;
 
 private:
-    /** From the loudest input since the last rest down to the rest level, with headroom for the
-        echoes and the room piling up; 0 when nothing audible went in. */
-    float tailAttenuation() const noexcept;
-    bool beginRest() noexcept;
-
     static constexpr float settleSeconds = 1.0f;
-    static constexpr float tailHeadroom = 20.0f;
     static constexpr std::int64_t unknown = -1;
-    /** A tail with no bound we can count (or no number at all) keeps the chain computing until
-        the next wake, rather than cutting a tail that may still be heard. */
-    static constexpr std::int64_t longestTail = std::int64_t { 1 } << 52;
-    static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
     std::int64_t settleSamples;
     std::int64_t settledAt = 0;
-    std::int64_t restAt = unknown;
-    float inputPeak = 0.0f;
+    std::int64_t nextCheck = unknown;
     bool resting = false;
     bool enabled = true;
 };

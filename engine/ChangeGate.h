@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-/** Applies changes that would click (timbre, pedal bending) only at silence: after 50 ms
+/** Applies changes that would click (pedal bending) only at silence: after 50 ms
     without a new change the output fades out over 50 ms, every pending change runs, and the
     output fades in again over 50 ms.
 

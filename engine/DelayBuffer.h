@@ -26,6 +26,14 @@ public:
         longer setting left behind. */
     void setLengthKeepingHistory (int n) noexcept;
 
+    /** Changes the length to n (clamped to 1 ... maximum) while the buffer rings, so that what
+        it gives from here on goes on from what it would have given: its oldest samples come out
+        first, as they would have. A shorter buffer drops the newest of them, and its last
+        entries blend into the newest sample kept, which joins the next one written without a
+        step; a longer one replays its recent history backwards and forwards again into the gap,
+        which ends on the newest sample as well. A reverb resized this way keeps its tail. */
+    void setLengthKeepingStream (int n) noexcept;
+
     int getLength() const noexcept      { return length; }
     int getMaximumLength() const noexcept;
     int getWriteIndex() const noexcept  { return writeIndex; }
@@ -122,6 +130,9 @@ public:
     /** Silences the entries in use and rewinds; the storage keeps its size. */
     void clear() noexcept;
 
+    /** True when no entry the reads can reach has a magnitude above level (nor is a NaN). */
+    bool holdsNothingAbove (float level) const noexcept;
+
 private:
     // The longest length plus one spare sample that the wrapped indices never reach.
     std::vector<float> samples;
@@ -132,4 +143,8 @@ private:
     // Entries at or above it are silent, or hold what a longer setting left, which
     // setLengthKeepingHistory silences before it reaches them.
     int entriesInUse;
+
+    /** How many entries a shortened buffer blends from the old stream into the newest stretch:
+        long enough not to step, short enough to keep the sound's energy. */
+    static constexpr int longestBlend = 128;
 };

@@ -16,7 +16,15 @@ void OutputStage::processSample (float& left, float& right) noexcept
 
 void OutputStage::passSilence (int numSamples) noexcept
 {
-    peak *= std::pow (release, (float) numSamples);
+    // A resting instance passes silence block after block, nearly always of the host's block
+    // size: the fall over that many samples is worked out once.
+    if (numSamples != silenceLength)
+    {
+        silenceLength = numSamples;
+        silenceFall = std::pow (release, (float) numSamples);
+    }
+
+    peak *= silenceFall;
     outputLevel.store (peak, std::memory_order_relaxed);
 }
 

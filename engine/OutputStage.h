@@ -36,5 +36,7 @@ private:
     float gain = 0.0f;   // starts silent, so every rebuilt sound path fades in
     float peak = 0.0f;
     float release;
+    int silenceLength = 0;          // the run passSilence last passed, and the level's fall over it
+    float silenceFall = 1.0f;
     std::atomic<float> outputLevel { 0.0f };
 };

@@ -103,3 +103,9 @@ float StereoDelay::tailSeconds (float levelAmount, float time, float feedbackAmo
     const auto roundTrips = gain > 0.0f ? std::ceil (std::log (attenuation) / std::log (gain)) : 0.0f;
     return (roundTrips + 1.0f) * (leftSeconds + rightSeconds);
 }
+
+bool StereoDelay::holdsNothingAbove (float magnitude) const noexcept
+{
+    return std::abs (outLeft) <= magnitude && std::abs (outRight) <= magnitude
+        && left.holdsNothingAbove (magnitude) && right.holdsNothingAbove (magnitude);
+}

@@ -41,6 +41,13 @@ public:
         glides stay where they are. */
     void silence() noexcept;
 
+    /** The gain at which the echoes reach the output: 0 for a delay at level 0, whose echoes
+        sound only at the level smoother's floor, 80 dB down, which the tail ignores as well. */
+    float getHeardLevel() const noexcept    { return levelTarget > 0.0f ? level : 0.0f; }
+
+    /** True when nothing the lines and the last echoes hold has a magnitude above `magnitude`. */
+    bool holdsNothingAbove (float magnitude) const noexcept;
+
     /** A bound on the time the echoes take to fall by `attenuation` (a factor below 1) for the
         Level, Time, Feedback and Spread control values. */
     static float tailSeconds (float level, float time, float feedbackAmount, float spreadAmount, float attenuation) noexcept;

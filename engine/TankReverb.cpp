@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 const TankReverb::BufferRow TankReverb::bufferRows[numBuffers] = {
     { &TankReverb::diffuser1, 123.0f },
@@ -17,10 +19,10 @@ const TankReverb::BufferRow TankReverb::bufferRows[numBuffers] = {
 };
 
 TankReverb::TankReverb (float rate)
-    : rateScale (rate / referenceRate)
+    : resizeInterval (std::max (1, (int) (rate * resizeIntervalMilliseconds * 0.001f))),
+      samplesSinceResize (resizeInterval),
+      rateScale (rate / referenceRate)
 {
-    duck.step = 1.0f / std::max (1.0f, rate * Duck::fadeMilliseconds * 0.001f);
-
     // The only allocation: room for the largest size, so setSize never has to allocate.
     for (const auto& row : bufferRows)
         this->*row.buffer = DelayBuffer (lengthFor (row.referenceLength, largestSize));
@@ -54,6 +56,7 @@ void TankReverb::setSize (float sizeFactor) noexcept
     // Beyond the largest factor there is no room: act as the largest.
     const auto s = std::min (sizeFactor, largestSize);
     size = s;
+    sizeRequested = false;
     resizing.exchange (true);
 
     for (const auto& row : bufferRows)
@@ -64,13 +67,19 @@ void TankReverb::setSize (float sizeFactor) noexcept
 
 void TankReverb::requestSize (float sizeFactor) noexcept
 {
-    const auto s = std::min (sizeFactor, largestSize);
+    requestedSize = std::min (sizeFactor, largestSize);
+    sizeRequested = requestedSize != size;
+}
 
-    if (! duck.pending && s == size)
-        return;
+void TankReverb::resizeKeepingTail (float sizeFactor) noexcept
+{
+    size = sizeFactor;
+    resizing.exchange (true);
 
-    duck.size = s;
-    duck.pending = true;
+    for (const auto& row : bufferRows)
+        (this->*row.buffer).setLengthKeepingStream (lengthFor (row.referenceLength, sizeFactor));
+
+    resizing.exchange (false);
 }
 
 float TankReverb::tailSeconds (float sampleRate, float x, float sizeFactor, float attenuation) noexcept
@@ -103,41 +112,31 @@ void TankReverb::processBlock (float* left, float* right, int numSamples) noexce
         return;
     }
 
-    if (duck.isActive())
-    {
-        processDucked (left, right, numSamples);
-        return;
-    }
-
-    // In runs where no buffer wraps, every buffer is walked with one shared index.
+    // In runs where no buffer wraps, every buffer is walked with one shared index. A requested
+    // size waits for the sample where the resize interval has passed since the last one, so
+    // automation that moves the size every block costs one resize per interval, at the same
+    // samples whatever the blocks.
     for (int done = 0; done < numSamples;)
     {
-        const auto run = std::min (numSamples - done, samplesBeforeAnyWrap());
-        processRun (left + done, right + done, run);
-        done += run;
-    }
-}
+        auto run = std::min (numSamples - done, samplesBeforeAnyWrap());
 
-void TankReverb::processDucked (float* left, float* right, int numSamples) noexcept
-{
-    // A sample at a time, for the few milliseconds of the fade: the wet gain moves per sample.
-    const auto fullWet = wet;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (duck.pending && duck.gain <= 0.0f)
+        if (sizeRequested)
         {
-            setSize (duck.size);
-            duck.pending = false;
+            if (samplesSinceResize >= resizeInterval)
+            {
+                sizeRequested = false;
+                samplesSinceResize = 0;
+                resizeKeepingTail (requestedSize);
+                continue;
+            }
+
+            run = std::min (run, resizeInterval - samplesSinceResize);
         }
 
-        duck.gain = duck.pending ? std::max (0.0f, duck.gain - duck.step)
-                                 : std::min (1.0f, duck.gain + duck.step);
-        wet = fullWet * duck.gain;
-        processRun (left + i, right + i, 1);
+        processRun (left + done, right + done, run);
+        samplesSinceResize = std::min (resizeInterval, samplesSinceResize + run);
+        done += run;
     }
-
-    wet = fullWet;
 }
 
 int TankReverb::samplesBeforeAnyWrap() noexcept
@@ -204,13 +203,20 @@ void TankReverb::clear() noexcept
         (this->*row.buffer).clear();
 }
 
+bool TankReverb::holdsNothingAbove (float magnitude) const noexcept
+{
+    if (! (std::abs (dampStateA) <= magnitude && std::abs (dampStateB) <= magnitude))
+        return false;
+
+    return std::all_of (std::begin (bufferRows), std::end (bufferRows),
+                        [&] (const BufferRow& row) { return (this->*row.buffer).holdsNothingAbove (magnitude); });
+}
+
 void TankReverb::silence() noexcept
 {
-    if (duck.pending)
-        setSize (duck.size);
+    if (std::exchange (sizeRequested, false))
+        setSize (requestedSize);
 
-    duck.pending = false;
-    duck.gain = 1.0f;
     clear();
     dampStateA = 0.0f;
     dampStateB = 0.0f;

@@ -8,8 +8,8 @@
     branches, each with two allpasses, a damping low-pass and a long delay.
 
     Every buffer is allocated at construction for the largest size factor at that rate, so
-    setSize only moves wrap points and empties the tank: it never allocates. The object
-    belongs to the audio thread (the processor applies every value there); the resizing flag
+    setSize and requestSize only move wrap points (and setSize empties the tank): neither
+    allocates. The object belongs to the audio thread (the processor applies every value there); the resizing flag
     additionally keeps process silent should a call ever see a resize in progress.
 */
 class TankReverb
@@ -34,9 +34,11 @@ public:
         room allocated) and empties the reverb. */
     void setSize (float sizeFactor) noexcept;
 
-    /** setSize without a click, on the audio thread: the wet sound fades out over a few
-        milliseconds, the tank is resized and emptied at silence, and the wet sound comes back
-        as new sound enters. A newer request before silence replaces the waiting one. */
+    /** setSize under sound, on the audio thread, without emptying: before the next sample (or,
+        within 20 ms of the last such resize, once they have passed) every buffer takes its new
+        length keeping what it holds (see DelayBuffer::setLengthKeepingStream), so the tail
+        rings on through the change without a step. A newer request before then replaces the
+        waiting one. */
     void requestSize (float sizeFactor) noexcept;
 
     /** A bound on the time the tail takes to fall by `attenuation` (a factor below 1) for the
@@ -52,9 +54,16 @@ public:
     /** Empties all ten buffers; lengths, damping states and coefficients stay. */
     void clear() noexcept;
 
-    /** Empties the buffers and the damping states and finishes a waiting resize at once, for a
+    /** Empties the buffers and the damping states and makes a waiting resize at once, for a
         reverb with nothing left to play. */
     void silence() noexcept;
+
+    /** The gain at which the tank reaches the output. */
+    float getWetLevel() const noexcept      { return wet; }
+
+    /** True when nothing the buffers and the damping states hold has a magnitude above
+        `magnitude`. */
+    bool holdsNothingAbove (float magnitude) const noexcept;
 
     /** Number of delay buffers; getBufferLength takes 0 ... numBuffers - 1 in the order
         diffuser1 ... diffuser4, branchA1, branchA2, tankA, branchB1, branchB2, tankB. */
@@ -90,22 +99,17 @@ private:
 
     int samplesBeforeAnyWrap() noexcept;
     void processRun (float* left, float* right, int numSamples) noexcept;
-    void processDucked (float* left, float* right, int numSamples) noexcept;
+    void resizeKeepingTail (float sizeFactor) noexcept;
 
-    /** The wet gain's fade around a requested resize. */
-    struct Duck
-    {
-        static constexpr float fadeMilliseconds = 5.0f;
-        float gain = 1.0f;
-        float step = 1.0f;
-        float size = 1.0f;
-        bool pending = false;
+    /** Resizing under sound rewrites every buffer; a size moved by automation is followed at
+        most this often. */
+    static constexpr float resizeIntervalMilliseconds = 20.0f;
+    int resizeInterval;
+    int samplesSinceResize;
 
-        bool isActive() const noexcept { return pending || gain < 1.0f; }
-    };
-
-    Duck duck;
     float size = 1.0f;
+    float requestedSize = 1.0f;
+    bool sizeRequested = false;
 
     std::atomic<bool> resizing { false };
     float rateScale;

@@ -104,7 +104,8 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
       vibratoOnsetDelay ((int) rate),
       resonator (longestPresetLength (rate, &InstrumentPreset::resonatorSeconds) + 1),
       noiseComb (longestPresetLength (rate, &InstrumentPreset::noiseCombSeconds)),
-      restHoldSamples ((int) std::ceil (restHoldSeconds * rate))
+      restHoldSamples ((int) std::ceil (restHoldSeconds * rate)),
+      shrillMixStep (1.0f / std::max (1.0f, timbreCrossfadeSeconds * rate))
 {
     buildNoteFrequencies (tuningHz);
 
@@ -283,7 +284,8 @@ bool TrumpetEngine::hasSettled() const noexcept
     return aftertouchSmoother.wouldStay (aftertouch) && glide.wouldStay (targetFrequency)
         && smoother.process (pressure, lagged + expression) == pressure
         && smoother.process (delayMix, delayMixTarget) == delayMix
-        && voicingGainSmoother.wouldStay (voicingGainTarget);
+        && voicingGainSmoother.wouldStay (voicingGainTarget)
+        && shrillMix == (shrillTimbre ? 1.0f : 0.0f);
 }
 
 void TrumpetEngine::wake() noexcept
@@ -332,8 +334,14 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
 
         auto y = waveShaper.process (shaperInput);
 
-        if (shrillTimbre)
+        if (shrillMix != (shrillTimbre ? 1.0f : 0.0f))
+            shrillMix = shrillTimbre ? std::min (1.0f, shrillMix + shrillMixStep) : std::max (0.0f, shrillMix - shrillMixStep);
+
+        // Either timbre alone is computed as it always was; only a crossfade mixes the two.
+        if (shrillMix >= 1.0f)
             y = WaveShaper::softClip (y);
+        else if (shrillMix > 0.0f)
+            y += shrillMix * (WaveShaper::softClip (y) - y);
 
         // Both factors are odd in the lip oscillation, so their product keeps its even
         // harmonics: the sound's fundamental is twice the lip frequency.
@@ -589,7 +597,13 @@ void TrumpetEngine::setAutoVibratoEnabled (bool on) noexcept     { autoVibratoEn
 void TrumpetEngine::setAutoBendTime (float milliseconds) noexcept { bendSmoother.setTime (milliseconds); }
 void TrumpetEngine::setRandomness (float x) noexcept             { randomness = x; }
 void TrumpetEngine::setAlternateKeyEnabled (bool on) noexcept    { alternateKeyEnabled = on; }
-void TrumpetEngine::setShrillTimbre (bool on) noexcept           { shrillTimbre = on; }
+void TrumpetEngine::setShrillTimbre (bool on, bool atOnce) noexcept
+{
+    shrillTimbre = on;
+
+    if (atOnce)
+        shrillMix = on ? 1.0f : 0.0f;
+}
 void TrumpetEngine::setVelocitySensitivity (float x) noexcept    { velocitySensitivity = x; }
 void TrumpetEngine::setDynamicRange (float x) noexcept           { dynamicRange = x; }
 void TrumpetEngine::setRegisterBalance (float x) noexcept        { registerBalance = x; }

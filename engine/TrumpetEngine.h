@@ -102,7 +102,11 @@ public:
     void setAutoBendTime (float milliseconds) noexcept;
     void setRandomness (float x) noexcept;
     void setAlternateKeyEnabled (bool on) noexcept;
-    void setShrillTimbre (bool on) noexcept;
+    /** Switches the soft clipper after the shaper. Under sound the two timbres crossfade over
+        timbreCrossfadeSeconds, so the switch neither clicks nor leaves a hole; atOnce (for a
+        voice that is silent anyway) switches on the next sample. */
+    void setShrillTimbre (bool on, bool atOnce = false) noexcept;
+    static constexpr float timbreCrossfadeSeconds = 0.03f;
     void setVelocitySensitivity (float x) noexcept;
 
     //==============================================================================
@@ -238,6 +242,7 @@ private:
     bool autoBendActive = false;
     bool autoVibratoEnabled = true;
     bool shrillTimbre = false;
+    float shrillMix = 0.0f;     // 0 warm ... 1 shrill, moving towards shrillTimbre
     bool alternateKeyEnabled = true;
     bool pedalBendEnabled = true;
     float resonatorMix = 0.0f;
@@ -264,5 +269,6 @@ private:
     int quietSamples = 0;
     float grainPeak = 0.0f;
     int restHoldSamples;
+    float shrillMixStep;
     bool resting = false;
 };

@@ -20,6 +20,10 @@ namespace
     // How often the message thread passes on what the audio thread flagged.
     constexpr int announceIntervalMilliseconds = 15;
 
+    // How often, in those intervals (about half a second), it looks whether other instances
+    // changed the shared files, and tries again what had to wait for them.
+    constexpr int sharedFileCheckIntervals = 33;
+
     // A change that would cut the sound runs at once when the output has stayed below this
     // level (-100 dBFS) for this many samples; otherwise the sound fades out first.
     constexpr float audibleLevel = 1.0e-5f;
@@ -168,20 +172,18 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 double CorvaneAudioProcessor::getTailLengthSeconds() const
 {
     // The voice's release rings through both effects, which run one after the other.
-    return voiceReleaseSeconds + effectTailSeconds (tailAttenuation, false);
+    return voiceReleaseSeconds + effectTailSeconds (tailAttenuation);
 }
 
-double CorvaneAudioProcessor::effectTailSeconds (float attenuation, bool evenWhenMuted) const
+double CorvaneAudioProcessor::effectTailSeconds (float attenuation) const
 {
-    // An effect at level 0 is not heard, but its lines still carry what went in: raised again, it
-    // would play it.
+    // An effect at level 0 is not heard, so it adds no tail.
     const auto value = [this] (ParameterIndex index) { return sanitised (getParameters()[(int) index]->getValue()); };
-    const auto level = [&] (ParameterIndex index) { return evenWhenMuted ? 1.0f : value (index); };
 
-    const auto echoes = StereoDelay::tailSeconds (level (ParameterIndex::delayLevel), value (ParameterIndex::delayTime),
+    const auto echoes = StereoDelay::tailSeconds (value (ParameterIndex::delayLevel), value (ParameterIndex::delayTime),
                                                   value (ParameterIndex::delayFeedback), value (ParameterIndex::delaySpread),
                                                   attenuation);
-    const auto room = level (ParameterIndex::reverbLevel) > 0.0f
+    const auto room = value (ParameterIndex::reverbLevel) > 0.0f
                           ? TankReverb::tailSeconds (getSampleRateInUse(), value (ParameterIndex::reverbDecay),
                                                      reverbSizeFactor (value (ParameterIndex::reverbSize)), attenuation)
                           : 0.0f;
@@ -217,6 +219,7 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         std::swap (changeGate, newChangeGate);
         std::swap (switchFade, newSwitchFade);
         std::swap (chainRest, newChainRest);
+        outputCeiling = OutputCeiling (sampleRate);
 
         // New objects are silent: every value, switches included, applies to them at once.
         switches = {};
@@ -261,6 +264,7 @@ void CorvaneAudioProcessor::silenceSoundObjects()
     stereoDelay->reset();
     stereoDelay->silence();
     reverb->silence();
+    outputCeiling.reset();
 }
 
 //==============================================================================
@@ -449,7 +453,6 @@ int CorvaneAudioProcessor::renderUntil (juce::AudioBuffer<float>& buffer, int st
 
 void CorvaneAudioProcessor::renderAfterTheVoice (float* left, float* right, int count)
 {
-    chainRest->noteInput (left, count);
     stereoDelay->processBlock (left, right, count);
     reverb->processBlock (left, right, count);
     outputStage->processBlock (left, right, count);
@@ -464,6 +467,7 @@ void CorvaneAudioProcessor::passSilence (float* left, float* right, int count)
     // The voice wrote zeros to the left channel; the effects have nothing left to play.
     std::fill (right, right + count, 0.0f);
     outputStage->passSilence (count);
+    outputCeiling.passSilence (count);
     samplesSinceAudible = juce::jmin (samplesSinceAudible + count, silentSamplesForSwitch);
 
     // Silence passes an open gate and a finished fade unchanged; only running ones need it.
@@ -475,12 +479,22 @@ void CorvaneAudioProcessor::passSilence (float* left, float* right, int count)
 
 void CorvaneAudioProcessor::restChainOnceTheTailsHaveDied()
 {
-    const auto tailSamplesFor = [this] (float attenuation)
+    // What the lines hold reaches the output at the effects' present levels, the delay's echoes
+    // also through the reverb. A muted effect is not heard, as the reported tail has it: a muted
+    // delay's echoes pass only at its level smoother's floor, 80 dB down, so it is emptied at the
+    // first look rather than keep the reverb ringing for seconds below -110 dBFS; emptied, it no
+    // longer plays what it held when its level is raised again.
+    const auto effectsAreQuiet = [this]
     {
-        return effectTailSeconds (attenuation, true) * getSampleRateInUse();
+        if (stereoDelay->getHeardLevel() <= 0.0f)
+            stereoDelay->silence();
+
+        const auto room = reverb->getWetLevel() * ChainRest::roomGain;
+        return reverb->holdsNothingAbove (ChainRest::quietContentFor (room))
+            && stereoDelay->holdsNothingAbove (ChainRest::quietContentFor (stereoDelay->getHeardLevel() * (1.0f + room)));
     };
 
-    if (chainRest->shouldRestNow (engine->getSampleClock(), engine->getRestStart(), tailSamplesFor))
+    if (chainRest->shouldRestNow (engine->getSampleClock(), engine->getRestStart(), effectsAreQuiet))
     {
         // Whatever is left lies below the rest level; emptied, it can never come back.
         stereoDelay->silence();
@@ -748,7 +762,12 @@ void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
             }
             break;
 
-        case ParameterIndex::timbre:    applyGatedSwitch (switches.timbre, on, &CorvaneAudioProcessor::applyShrillTimbre); break;
+        case ParameterIndex::timbre:
+            // The voice crossfades the two timbres itself under sound; at silence it switches at once.
+            if (std::exchange (switches.timbre, on) != on)
+                engine->setShrillTimbre (on != 0, switchingNow);
+            break;
+
         case ParameterIndex::pedalBend: applyGatedSwitch (switches.pedalBend, on, &CorvaneAudioProcessor::applyPedalBend); break;
     }
 }
@@ -767,11 +786,6 @@ void CorvaneAudioProcessor::applyGatedSwitch (int& state, int on, void (*apply) 
 }
 
 // Changes through the gate run on the audio thread at silence, on whatever engine is current then.
-void CorvaneAudioProcessor::applyShrillTimbre (void* processor, float x)
-{
-    static_cast<CorvaneAudioProcessor*> (processor)->engine->setShrillTimbre (x > 0.0f);
-}
-
 void CorvaneAudioProcessor::applyPedalBend (void* processor, float x)
 {
     static_cast<CorvaneAudioProcessor*> (processor)->engine->setPedalBendEnabled (x > 0.0f);
@@ -830,6 +844,12 @@ void CorvaneAudioProcessor::timerCallback()
 {
     sendKeyboardBacklog();
     storeLearnedController();
+
+    if (++intervalsSinceFileCheck >= sharedFileCheckIntervals)
+    {
+        intervalsSinceFileCheck = 0;
+        checkSharedFiles();
+    }
 
     // The message thread's side of what the audio thread could only flag. Values it set are
     // passed to the parameters' listeners (the host's wrapper, this processor's editor) here.
@@ -890,6 +910,26 @@ void CorvaneAudioProcessor::forgetMidiController (int parameterIndex)
         learningParameter = -1;
 
     setGlobalSetting (SettingKeys::midiLearn, PlayingSettings::withoutLearned (getSetting (SettingKeys::midiLearn, {}), parameterIndex));
+}
+
+/** Other instances and processes change the bank and the settings: this instance's list, the
+    host's display and the editor follow without waiting for this instance's next operation. A
+    settings change that had to wait for another instance's lock is tried again (without
+    waiting), and what the bank has to tell (a change that waited and landed) goes to the
+    editor. Never waits for another instance. */
+void CorvaneAudioProcessor::checkSharedFiles()
+{
+    settingsStore->writePendingChanges (0);
+
+    const auto reread = programBank->refreshIfChanged();
+    const auto newNotice = programBank->hasNotice() && ! noticeAnnounced;
+    noticeAnnounced = programBank->hasNotice();
+
+    if (reread)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+
+    if (reread || newNotice)
+        sendActionMessage (programChangedMessage);
 }
 
 void CorvaneAudioProcessor::syncCurrentProgram()

@@ -262,7 +262,7 @@ private:
     void passSilence (float* left, float* right, int count);
     void restChainOnceTheTailsHaveDied();
     void wakeChain();
-    double effectTailSeconds (float attenuation, bool evenWhenMuted) const;
+    double effectTailSeconds (float attenuation) const;
     float getSampleRateInUse() const noexcept;
     void applyProgramValues (int index);
 
@@ -272,7 +272,6 @@ private:
     void applyParameter (int index, float normalisedValue);
     void applyMailbox (ParameterMask::Word mask);
     void applyGatedSwitch (int& state, int on, void (*apply) (void*, float));
-    static void applyShrillTimbre (void* processor, float x);
     static void applyPedalBend (void* processor, float x);
     void announceParameter (int index);
 
@@ -297,6 +296,7 @@ private:
     void retuneEngine();
     void rebuildProgramSnapshot();
     void syncCurrentProgram();
+    void checkSharedFiles();
 
     //==============================================================================
     // Built after the parameters and the sound objects, which its start-up applies a program to.
@@ -364,6 +364,8 @@ private:
 
     KeyboardEventQueue keyboardEvents;
     juce::Array<MidiEventQueue::Event> keyboardBacklog;     // message thread only
+    int intervalsSinceFileCheck = 0;                        // message thread only
+    bool noticeAnnounced = false;                           // message thread only
     SoundingNotes soundingNotes;
 
     //==============================================================================

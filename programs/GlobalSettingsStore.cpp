@@ -10,6 +10,8 @@
 
 namespace
 {
+    constexpr int closingWaitMilliseconds = 2000;
+
     // The framework's properties-file format, which older versions wrote and other instances read.
     const juce::String fileTag ("PROPERTIES");
     const juce::String valueTag ("VALUE");
@@ -46,9 +48,12 @@ GlobalSettingsStore::GlobalSettingsStore (const juce::File& settingsFile, const 
     const juce::ScopedLock sl (lock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    AtomicFileWriter::removeLeftovers (file);
+    // Reading needs no lock (writes replace the file whole); while another instance holds it,
+    // the file is neither cleaned up nor created now, and the options in force wait for a write.
+    if (hold.isHeld())
+        AtomicFileWriter::recoverLeftovers (file, [] (const juce::File& leftover) { return parseSettingsFile (leftover) != nullptr; });
 
-    if (! file.existsAsFile() || ! readFile (values))
+    if ((! file.existsAsFile() || ! readFile (values)) && hold.isHeld())
         writeUnsaved();
 }
 
@@ -56,11 +61,19 @@ GlobalSettingsStore::~GlobalSettingsStore()
 {
     const juce::ScopedLock sl (lock);
 
-    if (! unsavedKeys.isEmpty())
-    {
-        const BankFileLock::ScopedHold hold (fileLock);
-        writeUnsaved();
-    }
+    // A closing host may wait a little for a change it made: it is the user's setting.
+    writePendingChanges (closingWaitMilliseconds);
+}
+
+bool GlobalSettingsStore::writePendingChanges (int lockTimeoutMilliseconds)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (unsavedKeys.isEmpty())
+        return true;
+
+    const BankFileLock::ScopedHold hold (fileLock, lockTimeoutMilliseconds);
+    return hold.isHeld() && writeUnsaved();
 }
 
 juce::String GlobalSettingsStore::takeRecoveryNotice()
@@ -96,7 +109,10 @@ bool GlobalSettingsStore::setValue (const juce::String& key, const juce::String&
 
     values.set (key, text);
     unsavedKeys.addIfNotAlreadyThere (key);
-    return writeUnsaved();
+
+    // Another instance holding the lock is no failure: the change goes out with the next write
+    // or the processor's next look at the shared files.
+    return ! hold.isHeld() || writeUnsaved();
 }
 
 /** Read-modify-write under the file lock: the file's options as they are now, with this
@@ -128,16 +144,22 @@ bool GlobalSettingsStore::writeUnsaved()
     return true;
 }
 
-bool GlobalSettingsStore::readFile (juce::StringPairArray& stored) const
+std::unique_ptr<juce::XmlElement> GlobalSettingsStore::parseSettingsFile (const juce::File& fileToRead)
 {
     juce::MemoryBlock content;
 
-    if (! file.loadFileAsData (content) || ! WellFormedText::isSafeXml (content.getData(), content.getSize()))
-        return false;
+    if (! fileToRead.loadFileAsData (content) || ! WellFormedText::isSafeXml (content.getData(), content.getSize()))
+        return nullptr;
 
-    const auto root = juce::parseXML (juce::String::createStringFromData (content.getData(), (int) content.getSize()));
+    auto root = juce::parseXML (juce::String::createStringFromData (content.getData(), (int) content.getSize()));
+    return root != nullptr && root->hasTagName (fileTag) ? std::move (root) : nullptr;
+}
 
-    if (root == nullptr || ! root->hasTagName (fileTag))
+bool GlobalSettingsStore::readFile (juce::StringPairArray& stored) const
+{
+    const auto root = parseSettingsFile (file);
+
+    if (root == nullptr)
         return false;
 
     for (auto* element : root->getChildWithTagNameIterator (valueTag))

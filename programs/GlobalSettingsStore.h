@@ -25,7 +25,7 @@ public:
         @param lockedBankFile  the bank file whose cross-process lock also orders these writes */
     GlobalSettingsStore (const juce::File& settingsFile, const juce::File& lockedBankFile);
 
-    /** Writes whatever could not be written before. */
+    /** Writes whatever could not be written before, if the lock comes within two seconds. */
     ~GlobalSettingsStore();
 
     /** The text stored for the key in this instance's copy; empty when there is none. */
@@ -35,9 +35,14 @@ public:
         or unreadable file leaves the copy as it is. */
     void reload();
 
-    /** Stores one option in the copy and in the file.
+    /** Stores one option in the copy and in the file; while another instance holds the lock,
+        in the copy only, and in the file with the next write (writePendingChanges).
         @returns false when the file could not be written; the option stays in force */
     bool setValue (const juce::String& key, const juce::String& text);
+
+    /** Writes the changes that could not be written before (another instance held the lock).
+        @returns false when some are still waiting */
+    bool writePendingChanges (int lockTimeoutMilliseconds = BankFileLock::shortWaitMilliseconds);
 
     const juce::File& getFile() const noexcept   { return file; }
 
@@ -47,6 +52,7 @@ public:
 private:
     bool writeUnsaved();
     bool readFile (juce::StringPairArray& values) const;
+    static std::unique_ptr<juce::XmlElement> parseSettingsFile (const juce::File& fileToRead);
     bool writeFile (const juce::StringPairArray& values) const;
 
     juce::File file;

@@ -4,7 +4,10 @@
 #include "model/ParameterTable.h"
 #include "model/WellFormedText.h"
 #include "programs/AtomicFileWriter.h"
+#include "programs/DeferredBankWrites.h"
+#include "programs/ProgramFile.h"
 #include "programs/ProgramXml.h"
+#include "programs/TakenNames.h"
 #include "programs/UnreadableFile.h"
 
 namespace
@@ -18,13 +21,15 @@ namespace
     const juce::String favoriteAttribute ("Favorite");
     const juce::String programChangeAttribute ("ProgramChange");
     const juce::String programIndexAttribute ("ProgramIndex");
+    const juce::String programIdAttribute ("ProgramID");
+    const juce::String nextIdAttribute ("NextID");
     const juce::String valueStringAttribute ("ValueString");
 
     const juce::String bankDescription ("The program bank");
     const juce::String backupDescription ("The backup of the program bank");
 
     const juce::String defaultProgramName ("DEFAULT PROGRAM");
-    const juce::String newProgramName ("NEW PROGRAM");
+    const juce::String& newProgramName = unnamedProgramName;
     const juce::String newProgramDescription ("New empty program");
     const juce::String notLoadedName ("PROGRAMS NOT LOADED!");
     const juce::String emptyProgramName ("Empty Program");
@@ -32,16 +37,39 @@ namespace
     constexpr int noProgramChange = -1;
     constexpr int maximumNameLength = 9999;
 
-    /** The name itself when no program has it, otherwise the name with the first free number
-        from 2 up, as "Name (2)". */
-    juce::String unusedName (const juce::String& name, const juce::StringArray& takenNames)
+    TakenNames namesIn (const juce::XmlElement& root)
     {
-        auto candidate = name;
+        TakenNames names;
 
-        for (int number = 2; takenNames.contains (candidate); ++number)
-            candidate = name + " (" + juce::String (number) + ")";
+        for (auto* child : root.getChildIterator())
+            if (child->getTagName() == programTag)
+                names.add (child->getStringAttribute (nameAttribute));
 
-        return candidate;
+        return names;
+    }
+
+    int largestIdIn (const juce::XmlElement& root)
+    {
+        int largest = -1;
+
+        for (auto* child : root.getChildIterator())
+            if (child->getTagName() == programTag)
+                largest = juce::jmax (largest, child->getIntAttribute (idAttribute));
+
+        return largest;
+    }
+
+    /** The first ID never issued in this bank: the mark the file keeps, or one more than any
+        ID in it for a file of an older version. */
+    int firstUnissuedId (const juce::XmlElement& root)
+    {
+        return juce::jmax (root.getIntAttribute (nextIdAttribute, 0), largestIdIn (root) + 1);
+    }
+
+    juce::String noLongerThere (const juce::String& name)
+    {
+        return ProgramFile::quoted (name) + " was deleted or changed in another instance. "
+               "The list now shows the program bank as it is.";
     }
 
     /** Tag names are compared exactly; the framework's own tag test ignores case. */
@@ -49,15 +77,6 @@ namespace
     {
         for (auto* child : parent.getChildIterator())
             if (child->getTagName() == tag)
-                return child;
-
-        return nullptr;
-    }
-
-    juce::XmlElement* firstProgramNamed (const juce::XmlElement& root, const juce::String& name)
-    {
-        for (auto* child : root.getChildIterator())
-            if (child->getTagName() == programTag && child->compareAttribute (nameAttribute, name))
                 return child;
 
         return nullptr;
@@ -98,15 +117,41 @@ ProgramBank::ProgramBank (const juce::String& settingsFolder,
       bankFile (bankFileFor (settingsFolder, bankNameToUse)),
       backupFile (bankFile.getFullPathName() + backupSuffix),
       parameters (processorParameters),
-      fileLock (bankFile)
+      fileLock (bankFile),
+      deferredWrites (std::make_unique<DeferredBankWrites> (fileLock))
 {
     // Another instance starting or storing at this moment must not slip in between reading
     // the file and replacing it with the factory bank.
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    AtomicFileWriter::removeLeftovers (bankFile);
-    AtomicFileWriter::removeLeftovers (backupFile);
+    if (hold.isHeld())
+    {
+        startUp();
+        return;
+    }
+
+    // Another instance holds the bank, perhaps hung: the file as it is serves until the lock
+    // is free, and the start-up's clean-up and recovery then run on the deferred writer's thread.
+    readBankFile();
+    deferredWrites->add ([this]
+    {
+        const juce::ScopedLock later (bankLock);
+        startUp();
+    });
+}
+
+ProgramBank::~ProgramBank()
+{
+    deferredWrites.reset();
+}
+
+/** Runs under both locks. */
+void ProgramBank::startUp()
+{
+    const auto isCompleteBank = [this] (const juce::File& file) { return parseOwnBankFile (file) != nullptr; };
+    AtomicFileWriter::recoverLeftovers (bankFile, isCompleteBank);
+    AtomicFileWriter::recoverLeftovers (backupFile, isCompleteBank);
 
     if (loadBank())
         return;
@@ -114,7 +159,7 @@ ProgramBank::ProgramBank (const juce::String& settingsFolder,
     restoreFactoryBank();
 
     if (recoveryNotice.isNotEmpty() && ! programs.isEmpty())
-        recoveryNotice << "The factory programs were loaded.\n";
+        tell ("The factory programs were loaded.");
 }
 
 //==============================================================================
@@ -235,6 +280,10 @@ juce::String ProgramBank::createStateXml() const
     program->setAttribute (programChangeAttribute, noProgramChange);
     program->setAttribute (programIndexAttribute, current);
 
+    // Last, after what older versions write: the identity a restore looks for.
+    if (juce::isPositiveAndBelow (current, programs.size()))
+        program->setAttribute (programIdAttribute, programs.getReference (current).id);
+
     for (auto* parameter : parameters)
     {
         auto* element = program->createNewChildElement (parameterTag);
@@ -259,10 +308,30 @@ void ProgramBank::restoreStateXml (const juce::String& text)
     if (program == nullptr)
         return;
 
-    const auto storedIndex = program->getIntAttribute (programIndexAttribute);
+    // The bank as it is now, read without the file lock (every write replaces it whole).
+    if (const auto bank = parseOwnBankFile())
+        takeListIfChanged (*bank);
 
-    if (juce::isPositiveAndBelow (storedIndex, programs.size()))
-        currentIndex = storedIndex;
+    const auto savedName = program->getStringAttribute (nameAttribute);
+    const auto savedIndex = program->getIntAttribute (programIndexAttribute, -1);
+    auto position = program->hasAttribute (programIdAttribute) ? positionOfId (program->getIntAttribute (programIdAttribute))
+                                                               : savedIndex;
+
+    // The name checks the identity: an ID of an older file may have been issued again.
+    if (! juce::isPositiveAndBelow (position, programs.size()) || programs.getReference (position).name != savedName)
+        position = -1;
+
+    if (position >= 0)
+    {
+        makeCurrent (position);
+    }
+    else if (savedIndex >= 0)
+    {
+        currentIndex = -1;
+        currentId = -1;
+        tell ("The program this session was saved with, " + ProgramFile::quoted (savedName)
+              + ", is no longer in the program bank. Its sound is restored; store it to keep it.");
+    }
 
     applyProgramElement (*program);
 }
@@ -273,12 +342,11 @@ bool ProgramBank::loadBank()
     const juce::ScopedLock sl (bankLock);
     const BankFileLock::ScopedHold hold (fileLock);
 
-    const auto readable = readBankFile() || (recoverBankFile() && readBankFile());
+    // Without the lock the file is only read: recovering it is a write, left for later.
+    if (! hold.isHeld())
+        return readBankFile();
 
-    if (onProgramsReloaded != nullptr)
-        onProgramsReloaded();
-
-    if (readable)
+    if (readBankFile() || (recoverBankFile() && readBankFile()))
         return true;
 
     writeProgram (defaultProgramName);
@@ -288,15 +356,7 @@ bool ProgramBank::loadBank()
 void ProgramBank::restoreFactoryBank()
 {
     const juce::ScopedLock sl (bankLock);
-    const BankFileLock::ScopedHold hold (fileLock);
-
-    const auto factoryBank = findEmbeddedResource (factoryBankResource);
-
-    if (! factoryBank.has_value() || factoryBank->size <= 0 || ! recoverBankFile())
-        return;
-
-    replaceBankFile (factoryBank->data, (size_t) factoryBank->size);
-    loadBank();
+    changeOrWait ("Restoring the factory bank", [this] { return replaceWithFactoryBank(); });
 }
 
 juce::String ProgramBank::takeRecoveryNotice()
@@ -304,6 +364,7 @@ juce::String ProgramBank::takeRecoveryNotice()
     const juce::ScopedLock sl (bankLock);
     const auto notice = recoveryNotice.trim();
     recoveryNotice.clear();
+    noticeWaiting = false;
     return notice;
 }
 
@@ -315,154 +376,87 @@ juce::File ProgramBank::bankFileFor (const juce::String& settingsFolder, const j
 int ProgramBank::writeProgram (const juce::String& name)
 {
     const juce::ScopedLock sl (bankLock);
-    const BankFileLock::ScopedHold hold (fileLock);
+    const auto nameToStore = name.trim().isEmpty() ? newProgramName : name;
 
-    auto root = openTreeToChange();
+    // The values are taken now: a store that waits stores what the user heard when asking.
+    return changeOrWait ("Storing " + ProgramFile::quoted (nameToStore),
+                         [this, nameToStore, values = liveValues()] { return storeNew (nameToStore, values); });
+}
 
-    if (root == nullptr)
-        return -1;
+int ProgramBank::overwriteProgram (const Program& listed)
+{
+    const juce::ScopedLock sl (bankLock);
 
-    auto* programElement = firstProgramNamed (*root, name);
-    const bool isNewProgram = programElement == nullptr;
-
-    if (isNewProgram)
-    {
-        // Another instance may have added programs since this one last read the file.
-        const auto newId = juce::jmax (nextFreeProgramId(), largestIdInFile (*root) + 1);
-        programElement = appendProgramElement (*root, newId, name, {});
-    }
-
-    const auto storedId = programElement->getIntAttribute (idAttribute);
-    storeLiveValues (*programElement);
-
-    if (! writeTree (*root))
-        return -1;
-
-    loadBank();
-
-    if (isNewProgram)
-        return programs.size() - 1;
-
-    // The overwritten program is the one to select, which need not be the current one.
-    for (int position = 0; position < programs.size(); ++position)
-        if (programs.getReference (position).id == storedId && programs.getReference (position).name == name)
-            return position;
-
-    return currentIndex.load();
+    return changeOrWait ("Storing " + ProgramFile::quoted (listed.name),
+                         [this, listed, values = liveValues()] { return overwrite (listed, values); });
 }
 
 ProgramBank::ImportedPrograms ProgramBank::importPrograms (const juce::Array<Program>& programsToAdd)
 {
     const juce::ScopedLock sl (bankLock);
-    const BankFileLock::ScopedHold hold (fileLock);
-
     ImportedPrograms imported;
-    auto root = programsToAdd.isEmpty() ? nullptr : openTreeToChange();
 
-    if (root == nullptr)
+    if (programsToAdd.isEmpty())
         return imported;
 
-    juce::StringArray takenNames;
-
-    for (auto* child : root->getChildIterator())
-        if (child->getTagName() == programTag)
-            takenNames.add (child->getStringAttribute (nameAttribute));
-
-    const auto firstId = juce::jmax (nextFreeProgramId(), largestIdInFile (*root) + 1);
-    auto id = firstId;
-
-    for (const auto& program : programsToAdd)
-    {
-        const auto name = unusedName (program.name, takenNames);
-        takenNames.add (name);
-        imported.names.add (name);
-
-        auto* programElement = appendProgramElement (*root, id++, name, program.description);
-
-        for (auto* parameter : parameters)
-            for (const auto& value : program.values)
-                if (value.id == tableIdOf (*parameter))
-                    storeValue (*programElement, *parameter, value.value);
-    }
-
-    if (! writeTree (*root))
-        return {};
-
-    loadBank();
-
-    for (int position = 0; position < programs.size(); ++position)
-        if (programs.getReference (position).id == firstId)
-            imported.firstPosition = position;
-
+    // A waiting import runs after this returns: it fills a result of its own.
+    auto result = std::make_shared<ImportedPrograms>();
+    const auto outcome = changeOrWait ("Importing " + juce::String (programsToAdd.size()) + " programs",
+                                       [this, programsToAdd, result] { return addImported (programsToAdd, *result); });
+    imported = *result;
+    imported.waiting = outcome == waitingForBank;
     return imported;
 }
 
 bool ProgramBank::deleteProgram (int position)
 {
     const juce::ScopedLock sl (bankLock);
-    const BankFileLock::ScopedHold hold (fileLock);
+    return deleteProgram (listedAt (position));
+}
 
-    auto root = recoverBankFile() ? parseOwnBankFile() : nullptr;
+bool ProgramBank::deleteProgram (const Program& listed)
+{
+    const juce::ScopedLock sl (bankLock);
 
-    if (root == nullptr)
-        return false;
-
-    auto* programElement = findProgramElement (*root, position);
-
-    if (programElement == nullptr)
-        return false;
-
-    root->removeChildElement (programElement, true);
-
-    if (! writeTree (*root))
-        return false;
-
-    loadBank();
-
-    if (programs.isEmpty())
-    {
-        initialiseParameters();
-        writeProgram (defaultProgramName);
-    }
-
-    return true;
+    return changeOrWait ("Deleting " + ProgramFile::quoted (listed.name),
+                         [this, listed] { return removeProgram (listed); }) >= 0;
 }
 
 void ProgramBank::setProgramAttribute (int position, const juce::String& attributeName, const juce::String& text)
 {
     const juce::ScopedLock sl (bankLock);
-    const BankFileLock::ScopedHold hold (fileLock);
+    const auto listed = listedAt (position);
 
-    auto root = recoverBankFile() ? parseOwnBankFile() : nullptr;
-
-    if (root == nullptr)
-        return;
-
-    if (auto* programElement = findProgramElement (*root, position))
+    // A blank name would make the bank's export impossible to import.
+    if (attributeName == nameAttribute && text.trim().isEmpty())
     {
-        programElement->setAttribute (attributeName, text);
-
-        if (writeTree (*root))
-            loadBank();
+        tell ("A program needs a name that is not blank: " + ProgramFile::quoted (listed.name) + " keeps its name.");
+        return;
     }
+
+    changeOrWait ("Changing " + ProgramFile::quoted (listed.name),
+                  [this, listed, attributeName, text] { return setAttribute (listed, attributeName, text); });
 }
 
 void ProgramBank::loadProgram (int position)
 {
-    // Only reads: every write replaces the file whole, so no file lock is needed, and a
-    // MIDI program change on the audio thread never waits for another process.
+    // Only reads: every write replaces the file whole, so no file lock is needed, and a host's
+    // program change never waits for another process.
     const juce::ScopedLock sl (bankLock);
-
+    const auto listed = listedAt (position);
     auto root = parseOwnBankFile();
 
     if (root == nullptr)
         return;
 
-    if (auto* programElement = findProgramElement (*root, position))
-    {
-        applyProgramElement (*programElement);
-        currentIndex = position;
-    }
+    auto* programElement = findListed (*root, listed);
+    takeListIfChanged (*root);
+
+    if (programElement == nullptr)
+        return;
+
+    applyProgramElement (*programElement);
+    makeCurrent (positionOfId (listed.id));
 }
 
 void ProgramBank::setCurrentProgramIndex (int position)
@@ -470,30 +464,293 @@ void ProgramBank::setCurrentProgramIndex (int position)
     const juce::ScopedLock sl (bankLock);
 
     if (juce::isPositiveAndBelow (position, programs.size()))
-        currentIndex = position;
+        makeCurrent (position);
+}
+
+bool ProgramBank::waitForWaitingChanges (int timeoutMilliseconds) const
+{
+    return deferredWrites->waitUntilIdle (timeoutMilliseconds);
+}
+
+bool ProgramBank::refreshIfChanged()
+{
+    const juce::ScopedTryLock stl (bankLock);
+
+    if (! stl.isLocked() || FileStamp::of (bankFile) == lastRead)
+        return false;
+
+    const auto root = parseOwnBankFile();
+
+    if (root == nullptr)
+        return false;
+
+    takeList (*root);
+    return true;
 }
 
 //==============================================================================
+/** Runs the change at once when the file lock comes within the short wait, otherwise on the
+    deferred writer's thread when it is free (behind any change already waiting, so changes land
+    in the order they were made). Called with the bank's lock held. */
+int ProgramBank::changeOrWait (const juce::String& whatWaits, Change change)
+{
+    if (deferredWrites->isOnWriterThread() || ! deferredWrites->isBusy())
+    {
+        const BankFileLock::ScopedHold hold (fileLock);
+
+        if (hold.isHeld())
+            return change();
+    }
+
+    // The deferred writer's thread holds the file lock when it runs the change, and takes the
+    // bank's lock here, after it: the other order only ever waits the short time. The user
+    // hears of a wait only once it is long, and then of its end.
+    auto told = std::make_shared<std::atomic<bool>> (false);
+
+    deferredWrites->add ([this, whatWaits, told, change = std::move (change)]
+    {
+        const juce::ScopedLock sl (bankLock);
+        const auto result = change();
+
+        if (result == writeFailed)
+            tell (whatWaits + " failed: the program bank file could not be written.");
+        else if (result != notApplied && told->load())
+            tell (whatWaits + " is done.");
+    },
+    [this, whatWaits, told]
+    {
+        const juce::ScopedLock sl (bankLock);
+        told->store (true);
+        tell (whatWaits + " waits: another instance is using the program bank. It is done as soon as that instance lets go.");
+    });
+
+    return waitingForBank;
+}
+
+void ProgramBank::tell (const juce::String& text)
+{
+    recoveryNotice << text << "\n";
+    noticeWaiting = true;
+}
+
+int ProgramBank::storeNew (const juce::String& name, const juce::Array<float>& values)
+{
+    auto root = openTreeToChange();
+
+    if (root == nullptr)
+        return writeFailed;
+
+    const auto id = issueId (*root);
+    auto* programElement = appendProgramElement (*root, id, namesIn (*root).claim (name), {});
+    storeValues (*programElement, values);
+
+    return writeTreeAndReload (*root) ? positionOfId (id) : writeFailed;
+}
+
+int ProgramBank::overwrite (const Program& listed, const juce::Array<float>& values)
+{
+    auto root = openTreeToChange();
+
+    if (root == nullptr)
+        return writeFailed;
+
+    auto* programElement = findListed (*root, listed);
+
+    if (programElement == nullptr)
+        return notApplied;
+
+    storeValues (*programElement, values);
+    return writeTreeAndReload (*root) ? positionOfId (listed.id) : writeFailed;
+}
+
+int ProgramBank::removeProgram (const Program& listed)
+{
+    auto root = recoverBankFile() ? parseOwnBankFile() : nullptr;
+
+    if (root == nullptr)
+        return writeFailed;
+
+    // The mark goes up first, so the removed program's ID stays issued.
+    root->setAttribute (nextIdAttribute, firstUnissuedId (*root));
+    auto* programElement = findListed (*root, listed);
+
+    if (programElement == nullptr)
+        return notApplied;
+
+    root->removeChildElement (programElement, true);
+
+    if (! writeTreeAndReload (*root))
+        return writeFailed;
+
+    if (programs.isEmpty())
+    {
+        initialiseParameters();
+        storeNew (defaultProgramName, liveValues());
+    }
+
+    return 0;
+}
+
+int ProgramBank::setAttribute (const Program& listed, const juce::String& attributeName, const juce::String& text)
+{
+    auto root = recoverBankFile() ? parseOwnBankFile() : nullptr;
+
+    if (root == nullptr)
+        return writeFailed;
+
+    auto* programElement = findListed (*root, listed);
+
+    if (programElement == nullptr)
+        return notApplied;
+
+    programElement->setAttribute (attributeName, text);
+    return writeTreeAndReload (*root) ? positionOfId (listed.id) : writeFailed;
+}
+
+int ProgramBank::addImported (const juce::Array<Program>& programsToAdd, ImportedPrograms& imported)
+{
+    auto root = openTreeToChange();
+
+    if (root == nullptr)
+        return writeFailed;
+
+    // IDs and names are found once for the whole import, not once per program.
+    auto takenNames = namesIn (*root);
+    const auto firstId = firstUnissuedId (*root);
+    auto id = firstId;
+    juce::StringArray names;
+
+    for (const auto& program : programsToAdd)
+    {
+        // A program file of an older version may hold a blank name, which no bank may hold.
+        const auto name = takenNames.claim (program.name.trim().isEmpty() ? newProgramName : program.name);
+        names.add (name);
+
+        auto* programElement = appendProgramElement (*root, id++, name, program.description);
+
+        for (auto* parameter : parameters)
+        {
+            const auto parameterId = tableIdOf (*parameter);
+
+            for (const auto& value : program.values)
+                if (value.id == parameterId)
+                    storeValue (*programElement, *parameter, value.value);
+        }
+    }
+
+    root->setAttribute (nextIdAttribute, id);
+
+    if (! writeTreeAndReload (*root))
+        return writeFailed;
+
+    imported.names = names;
+    imported.firstPosition = positionOfId (firstId);
+    return imported.firstPosition;
+}
+
+int ProgramBank::replaceWithFactoryBank()
+{
+    const auto factoryBank = findEmbeddedResource (factoryBankResource);
+
+    if (! factoryBank.has_value() || factoryBank->size <= 0 || ! recoverBankFile())
+        return writeFailed;
+
+    const auto written = replaceBankFile (factoryBank->data, (size_t) factoryBank->size);
+    loadBank();
+    return written ? 0 : writeFailed;
+}
+
+juce::Array<float> ProgramBank::liveValues() const
+{
+    juce::Array<float> values;
+
+    for (auto* parameter : parameters)
+        values.add (parameter->getValue());
+
+    return values;
+}
+
+/** The program this instance lists at that position, as the user or the host saw it; one of
+    ID -1, which no file holds, past the end. */
+Program ProgramBank::listedAt (int position) const
+{
+    if (juce::isPositiveAndBelow (position, programs.size()))
+        return programs.getReference (position);
+
+    Program nothing;
+    nothing.id = -1;
+    return nothing;
+}
+
+/** The program's element if the file still holds it under the name this instance listed;
+    otherwise the user is told, and the list is brought in line with the file. */
+juce::XmlElement* ProgramBank::findListed (juce::XmlElement& root, const Program& listed)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName() == programTag && child->getIntAttribute (idAttribute, -1) == listed.id
+            && child->getStringAttribute (nameAttribute) == listed.name)
+            return child;
+
+    if (listed.id >= 0)
+        tell (noLongerThere (listed.name));
+
+    takeList (root);
+    return nullptr;
+}
+
+int ProgramBank::positionOfId (int id) const
+{
+    for (int position = 0; position < programs.size(); ++position)
+        if (programs.getReference (position).id == id)
+            return position;
+
+    return -1;
+}
+
 bool ProgramBank::readBankFile()
 {
-    // The count others read without the lock changes once, when the list is whole again.
-    programs.clearQuick();
     const auto root = parseOwnBankFile();
 
     if (root == nullptr)
     {
+        programs.clearQuick();
         programCount = 0;
         return false;
     }
 
-    for (auto* child : root->getChildIterator())
+    takeList (*root);
+    return true;
+}
+
+/** Saves rebuilding what depends on the list (the processor's snapshot) when nothing changed. */
+void ProgramBank::takeListIfChanged (const juce::XmlElement& root)
+{
+    if (FileStamp::of (bankFile) != lastRead)
+        takeList (root);
+}
+
+/** The list from a tree read from the file. The count others read without the lock changes
+    once, when the list is whole again; the current program keeps its place by its ID. */
+void ProgramBank::takeList (const juce::XmlElement& root)
+{
+    programs.clearQuick();
+
+    for (auto* child : root.getChildIterator())
         if (child->getTagName() == programTag)
             programs.add (readProgram (*child));
 
     std::stable_sort (programs.begin(), programs.end(),
                       [] (const Program& a, const Program& b) { return a.id < b.id; });
     programCount = programs.size();
-    return true;
+    lastRead = FileStamp::of (bankFile);
+
+    if (const auto position = positionOfId (currentId); position >= 0)
+        currentIndex = position;
+
+    ++listVersion;
+
+    if (onProgramsReloaded != nullptr)
+        onProgramsReloaded();
 }
 
 std::unique_ptr<juce::XmlElement> ProgramBank::parseOwnBankFile (const juce::File& file) const
@@ -610,6 +867,15 @@ bool ProgramBank::writeTree (const juce::XmlElement& root)
     return replaceBankFile (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+bool ProgramBank::writeTreeAndReload (const juce::XmlElement& root)
+{
+    if (! writeTree (root))
+        return false;
+
+    takeList (root);
+    return true;
+}
+
 /** Every replacement of the bank file goes through here, so the bank it replaces is always
     the backup first. */
 bool ProgramBank::replaceBankFile (const void* data, std::size_t numBytes)
@@ -630,21 +896,18 @@ void ProgramBank::makeBackup()
         AtomicFileWriter::replaceWithData (backupFile, content.getData(), content.getSize());
 }
 
-int ProgramBank::largestIdInFile (const juce::XmlElement& root) const
+/** A new ID, never issued before in this bank, in any process: the file keeps the mark. */
+int ProgramBank::issueId (juce::XmlElement& root) const
 {
-    int largest = -1;
-
-    for (auto* child : root.getChildIterator())
-        if (child->getTagName() == programTag)
-            largest = juce::jmax (largest, child->getIntAttribute (idAttribute));
-
-    return largest;
+    const auto id = firstUnissuedId (root);
+    root.setAttribute (nextIdAttribute, id + 1);
+    return id;
 }
 
-void ProgramBank::storeLiveValues (juce::XmlElement& programElement) const
+void ProgramBank::storeValues (juce::XmlElement& programElement, const juce::Array<float>& values) const
 {
-    for (auto* parameter : parameters)
-        storeValue (programElement, *parameter, parameter->getValue());
+    for (int index = 0; index < parameters.size() && index < values.size(); ++index)
+        storeValue (programElement, *parameters[index], values[index]);
 }
 
 void ProgramBank::storeValue (juce::XmlElement& programElement, const juce::AudioProcessorParameter& parameter, float value) const
@@ -687,12 +950,10 @@ void ProgramBank::applyProgramElement (const juce::XmlElement& programElement)
     }
 }
 
-juce::XmlElement* ProgramBank::findProgramElement (juce::XmlElement& root, int position) const
+void ProgramBank::makeCurrent (int position)
 {
-    if (! juce::isPositiveAndBelow (position, programs.size()))
-        return nullptr;
-
-    return root.getChildByAttribute (idAttribute, juce::String (programs.getReference (position).id));
+    currentIndex = position;
+    currentId = programs.getReference (position).id;
 }
 
 juce::String ProgramBank::tableIdOf (const juce::AudioProcessorParameter& parameter) const

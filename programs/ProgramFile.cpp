@@ -124,11 +124,10 @@ namespace
             const auto which = kind == ProgramFile::Kind::bank ? "program " + juce::String (contents.programs.size() + 1) + " "
                                                                : juce::String();
 
+            // A blank name (older versions let one be stored) gets the name of a new program, so
+            // an exported bank always imports.
             if (program.name.trim().isEmpty())
-            {
-                refuse ("is damaged: " + which + "has no name");
-                return;
-            }
+                program.name = unnamedProgramName;
 
             for (const auto& row : parameterTable)
             {

@@ -13,4 +13,7 @@ namespace ProgramXml
     inline const juce::String nameAttribute ("Name");
     inline const juce::String descriptionAttribute ("Description");
     inline const juce::String valueAttribute ("Value");
+
+    /** What a program without a name (a blank one) is called. */
+    inline const juce::String unnamedProgramName ("NEW PROGRAM");
 }

@@ -9,6 +9,7 @@ namespace
     const juce::String windowTitle { "Corvane" };
     const juce::String iconFileName { "Corvane_icon1024.png" };
     const juce::String deviceSetupKey { "audioSetup" };
+    const juce::String jackTypeName { "JACK" };
 
     constexpr int iconSize = 256;
     constexpr int midiPollIntervalMs = 1000;
@@ -24,8 +25,14 @@ CorvaneStandaloneWindow::CorvaneStandaloneWindow (juce::PropertySet& settings)
         peer->setIcon (icon);
 
     // The holder has just opened the devices: the store's choices when it holds any (that is
-    // the user's last word), otherwise the default output, and then every MIDI input too.
-    listenToMidiInputs (settings.getXmlValue (deviceSetupKey) == nullptr);
+    // the user's last word), otherwise the default output, JACK's when a server runs, and then
+    // every MIDI input too.
+    const auto firstRun = settings.getXmlValue (deviceSetupKey) == nullptr;
+
+    if (firstRun)
+        preferJackWhenItRuns();
+
+    listenToMidiInputs (firstRun);
     startTimer (midiPollIntervalMs);
 }
 
@@ -43,6 +50,28 @@ juce::Image CorvaneStandaloneWindow::createIcon()
 
     const auto picture = juce::ImageFileFormat::loadFrom (file->data, (size_t) file->size);
     return picture.isValid() ? picture.rescaled (iconSize, iconSize) : picture;
+}
+
+/** Most Linux audio setups connect their applications through a JACK server (or PipeWire's JACK
+    service), which often holds the sound card itself: the app joins it when one runs. The
+    framework lists ALSA first and, where ALSA has a device, has opened it by now. */
+void CorvaneStandaloneWindow::preferJackWhenItRuns()
+{
+    auto& devices = getDeviceManager();
+
+    if (devices.getCurrentAudioDeviceType() == jackTypeName)
+        return;
+
+    for (auto* type : devices.getAvailableDeviceTypes())
+    {
+        if (type->getTypeName() == jackTypeName && ! type->getDeviceNames (false).isEmpty())
+        {
+            // Closed first, the old device spares the framework's pause between device types.
+            devices.closeAudioDevice();
+            devices.setCurrentAudioDeviceType (jackTypeName, true);
+            return;
+        }
+    }
 }
 
 void CorvaneStandaloneWindow::listenToMidiInputs (bool everyInput)

@@ -6,10 +6,10 @@
  #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 /** The standalone application's window: the instrument with its editor (and the editor's
-    keyboard strip), titled and marked as Corvane. It plays on the system's default output and
-    hears every MIDI input, and the framework's settings dialog and store keep what the user
-    changes: the devices chosen last time open again, while a MIDI device plugged in during a run
-    is heard at once. The instrument has no audio input, so no input device is opened and there
+    keyboard strip), titled and marked as Corvane. It plays on the system's default output (a
+    running JACK server's, where there is one) and hears every MIDI input, and the framework's
+    settings dialog and store keep what the user changes: the devices chosen last time open
+    again, while a MIDI device plugged in during a run is heard at once. The instrument has no audio input, so no input device is opened and there
     is nothing to mute. Message thread.
 */
 class CorvaneStandaloneWindow : public juce::StandaloneFilterWindow,
@@ -25,6 +25,7 @@ public:
 
 private:
     void timerCallback() override;
+    void preferJackWhenItRuns();
     void listenToMidiInputs (bool everyInput);
 
     juce::Array<juce::MidiDeviceInfo> knownMidiInputs;

@@ -34,7 +34,8 @@ include(${PROJECT_SOURCE_DIR}/cmake/PluginHost.cmake)
 # watchdog (which needs the Linux dynamic linker).
 set(hostTestsLeftOut "")
 if(WIN32)
-    set(hostTestsLeftOut EXCLUDE Lv2BundleTest.cpp HostEditorTest.cpp HostGestureTest.cpp HostAudioThreadRulesTest.cpp)
+    set(hostTestsLeftOut EXCLUDE Lv2BundleTest.cpp HostEditorTest.cpp HostGestureTest.cpp HostAudioThreadRulesTest.cpp
+        StandaloneJackTest.cpp)
 endif()
 corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp ON_DESKTOP ${hostTestsLeftOut})
 if(TARGET host_tests)
@@ -58,6 +59,15 @@ if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "" AND NOT WIN32)
             "$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
             "$<TARGET_FILE:Corvane_VST>")
     set_tests_properties(ArdourPlaysEachFormat PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+endif()
+
+# The LV2 checker on the built bundle, with the checker and the LV2 data unpacked from Debian's
+# packages into the build folder (host/lv2/).
+if(TARGET host_tests AND CORVANE_SANITIZER STREQUAL "" AND NOT WIN32)
+    add_test(NAME Lv2BundlePassesTheChecker
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/host/lv2/run-lv2-validate.sh
+            "$<GENEX_EVAL:$<TARGET_PROPERTY:Corvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>" ${CMAKE_BINARY_DIR}/lv2-checker)
+    set_tests_properties(Lv2BundlePassesTheChecker PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()
 
 # The Debian package made from this build with tools/make-package.sh, unpacked into a scratch root
@@ -104,6 +114,18 @@ if(UNIX AND NOT APPLE)
         endif()
         target_sources(host_tests PRIVATE support/VirtualPointer.cpp)
         target_link_libraries(host_tests PRIVATE X11::Xtst)
+
+        # The standalone app runs on a JACK server of the test's own, heard by a JACK client of
+        # the test's.
+        find_library(CORVANE_JACK_LIBRARY jack)
+        find_path(CORVANE_JACK_INCLUDE_DIR jack/jack.h)
+        if(NOT CORVANE_JACK_LIBRARY OR NOT CORVANE_JACK_INCLUDE_DIR)
+            message(FATAL_ERROR "The JACK client library (libjack-jackd2-dev) is missing: run tools/install-dependencies.sh")
+        endif()
+        target_include_directories(host_tests PRIVATE ${CORVANE_JACK_INCLUDE_DIR})
+        target_link_libraries(host_tests PRIVATE ${CORVANE_JACK_LIBRARY})
+        target_compile_definitions(host_tests PRIVATE CORVANE_STANDALONE_PATH="$<TARGET_FILE:Corvane_Standalone>")
+        add_dependencies(host_tests Corvane_Standalone)
     endif()
 endif()
 

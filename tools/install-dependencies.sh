@@ -15,8 +15,9 @@ packages=(
     dpkg-dev lintian   # tools/make-package.sh (dpkg-shlibdeps) and the package test (lintian)
 )
 
-# The host the real-host test drives: installed as a user installs it, without its recommendations.
-hostPackages=(ardour)
+# The host the real-host test drives, and the JACK server the standalone app's test runs: installed
+# as a user installs them, without their recommendations (the JACK server's is a desktop program).
+hostPackages=(ardour jackd2)
 
 mapfile -t missing < <(missingOf "${packages[@]}")
 mapfile -t missingHost < <(missingOf "${hostPackages[@]}")
@@ -33,6 +34,9 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#missingHost[@]} -gt 0 ]; then
         asRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" "${excluded[@]}"
     fi
     if [ ${#missingHost[@]} -gt 0 ]; then
+        # The JACK server's package asks whether to raise the real-time limits of the audio group;
+        # answered no beforehand, it installs without a question and changes no system limits.
+        echo "jackd2 jackd/tweak_rt_limits boolean false" | asRoot debconf-set-selections
         asRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
             "${missingHost[@]}" "${excluded[@]}"
     fi

@@ -24,7 +24,9 @@ for tool in dpkg-deb dpkg-shlibdeps strip; do
     command -v "$tool" > /dev/null || fail "$tool is missing (tools/install-dependencies.sh installs it)"
 done
 
-[ -f "$buildDir/build.ninja" ] || cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# A folder already configured keeps its generator, whichever it is: naming one for it again would
+# make CMake refuse. Only a new folder is configured, with Ninja.
+[ -f "$buildDir/CMakeCache.txt" ] || cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cacheValue() { sed -n "s/^$1:[A-Z]*=//p" "$buildDir/CMakeCache.txt"; }
 
 [ "$(cacheValue CMAKE_BUILD_TYPE)" = Release ] || fail "$buildDir is not a Release build; the package is made from one"

@@ -3,6 +3,7 @@
 #include "engine/ChangeGate.h"
 #include "engine/OutputStage.h"
 #include "engine/StereoDelay.h"
+#include "engine/OutputCeiling.h"
 #include "engine/TankReverb.h"
 #include "support/AllocationCounter.h"
 
@@ -26,6 +27,7 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
     StereoDelay delay (rate);
     TankReverb reverb (rate);
     OutputStage output (rate);
+    OutputCeiling ceiling (rate);
     ChangeGate gate (rate, 4);
     int context = 0;
 
@@ -48,11 +50,15 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
         if (i % 7000 == 0)
             reverb.setSize (0.5f + (float) i / 20000.0f);
 
+        if (i % 3000 == 1500)
+            reverb.requestSize (1.5f - (float) i / 20000.0f);   // resized under sound, keeping the tail
+
         float l = 0.0f, r = 0.0f;
         delay.process (i % 500 == 0 ? 1.0f : 0.0f, l, r);
         reverb.process (l, r);
         output.processSample (l, r);
         gate.processSample (l, r);
+        ceiling.processBlock (&l, &r, 1);
     }
 
     delay.reset();

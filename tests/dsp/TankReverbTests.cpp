@@ -2,8 +2,11 @@
 
 #include "engine/TankReverb.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 /** Holds a reverb in the middle of a resize, as another thread would see it. */
 struct TankReverbProbe
@@ -199,4 +202,135 @@ TEST (TankReverb, EveryResizeAndClearEmptiesTheTank)
             ASSERT_EQ (r, 0.0f) << (resize ? "resize" : "clear") << ", sample " << i;
         }
     }
+}
+
+TEST (TankReverb, ASizeChangeUnderSoundKeepsTheTailAndAddsNoStep)
+{
+    // In the tail of a sound, through the change (until 100 ms after it, when the new size's own
+    // decay has taken over): the tail goes on without a hole or a swell, and no step is larger
+    // than 1.5 times those of the old or the new size alone.
+    constexpr float rate = 44100.0f;
+    const int changeAt = 32768, length = 44100, window = 882;   // changeAt starts a block of every size below
+
+    struct Render { std::vector<float> left, right; };
+
+    const auto renderTail = [&] (float initialSize, float changedSize, int blockSize)
+    {
+        TankReverb reverb (rate);
+        reverb.setLevel (1.0f);
+        reverb.setDecay (0.8f);
+        reverb.setSize (initialSize);
+        Render out { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+
+        for (int i = 0; i < 20000; ++i)
+            out.left[(size_t) i] = out.right[(size_t) i] = 0.3f * std::sin ((float) i * 0.05f);
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            if (start == changeAt)
+                reverb.requestSize (changedSize);
+
+            reverb.processBlock (out.left.data() + start, out.right.data() + start, std::min (blockSize, length - start));
+        }
+
+        return out;
+    };
+
+    const auto rmsOf = [] (const Render& r, int from, int to)
+    {
+        double sum = 0.0;
+        for (int i = from; i < to; ++i)
+            sum += (double) r.left[(size_t) i] * r.left[(size_t) i] + (double) r.right[(size_t) i] * r.right[(size_t) i];
+        return std::sqrt (sum / (2 * (to - from)));
+    };
+
+    const auto largestStep = [] (const Render& r, int from, int to)
+    {
+        float largest = 0.0f;
+        for (int i = from; i < to; ++i)
+            largest = std::max ({ largest, std::abs (r.left[(size_t) i] - r.left[(size_t) i - 1]),
+                                  std::abs (r.right[(size_t) i] - r.right[(size_t) i - 1]) });
+        return largest;
+    };
+
+    for (const auto& sizes : { std::make_pair (0.7f, 1.4f), std::make_pair (1.4f, 0.7f), std::make_pair (0.5f, 1.5f), std::make_pair (1.5f, 0.5f) })
+    {
+        SCOPED_TRACE (testing::Message() << sizes.first << " to " << sizes.second);
+        const auto oldSize = renderTail (sizes.first, sizes.first, 64);
+        const auto newSize = renderTail (sizes.second, sizes.second, 64);
+        const auto changed = renderTail (sizes.first, sizes.second, 64);
+        // The tail before the change is the level to keep: after it, no 20 ms is more than 3 dB
+        // below both steady sounds or above that level, and none moves from the 20 ms before by
+        // more than 3 dB beyond what the steady sounds' own tails move.
+        const auto before = rmsOf (changed, changeAt - window, changeAt);
+        auto deepest = 0.0, highest = 0.0, jump = 0.0, ownJump = 0.0;
+
+        for (int from = changeAt; from < changeAt + 5 * window; from += window)
+        {
+            const auto level = rmsOf (changed, from, from + window);
+            const auto previous = rmsOf (changed, from - window, from);
+            deepest = std::min (deepest, 20.0 * std::log10 (level / std::min (rmsOf (oldSize, from, from + window), rmsOf (newSize, from, from + window))));
+            highest = std::max (highest, 20.0 * std::log10 (level / before));
+            jump = std::max (jump, std::abs (20.0 * std::log10 (level / previous)));
+            for (const auto* steadySound : { &oldSize, &newSize })
+                ownJump = std::max (ownJump, std::abs (20.0 * std::log10 (rmsOf (*steadySound, from, from + window) / rmsOf (*steadySound, from - window, from))));
+        }
+
+        const auto steady = std::max (largestStep (oldSize, changeAt - 64, length), largestStep (newSize, changeAt - 64, length));
+        const auto across = largestStep (changed, changeAt - 64, length);
+        std::printf ("size %.1f to %.1f in the tail: %+.1f dB below the steady sounds, %+.1f dB against the tail before, "
+                     "%.1f dB from one 20 ms to the next (theirs %.1f), largest step %.2f x theirs\n",
+                     sizes.first, sizes.second, deepest, highest, jump, ownJump, across / steady);
+
+        EXPECT_GE (deepest, -3.0);
+        EXPECT_LE (highest, 3.0);
+        EXPECT_LE (jump, ownJump + 3.0);
+        EXPECT_LE (across, 1.5f * steady);
+
+        for (const auto blockSize : { 1, 8, 4096 })
+            EXPECT_EQ (renderTail (sizes.first, sizes.second, blockSize).left, changed.left) << blockSize;
+    }
+}
+
+TEST (TankReverb, SizeAutomationUnderSoundIsFollowedEvery20MillisecondsAtAnyBlockSize)
+{
+    // A size moved every 64 samples (as a host's automation does) over a ringing tail: the
+    // buffers follow at most every 20 ms, at the same samples and with the same output whatever
+    // the blocks.
+    constexpr float rate = 44100.0f;
+    const int length = 22016;   // whole blocks of every size below
+
+    const auto sweep = [&] (int blockSize, std::vector<int>* resizes)
+    {
+        TankReverb reverb (rate);
+        reverb.setLevel (1.0f);
+        std::vector<float> left ((size_t) length), right ((size_t) length);
+
+        for (int i = 0; i < 4000; ++i)
+            left[(size_t) i] = right[(size_t) i] = 0.3f * std::sin ((float) i * 0.05f);
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            if (start % 64 == 0)
+                reverb.requestSize (0.5f + (float) start / (float) length);
+
+            const auto before = reverb.getBufferLength (9);
+            reverb.processBlock (left.data() + start, right.data() + start, blockSize);
+
+            if (resizes != nullptr && reverb.getBufferLength (9) != before)
+                resizes->push_back (start);
+        }
+
+        return left;
+    };
+
+    std::vector<int> resizes;
+    const auto reference = sweep (1, &resizes);
+    ASSERT_GT (resizes.size(), 10u);
+
+    for (size_t i = 1; i < resizes.size(); ++i)
+        EXPECT_GE (resizes[i] - resizes[i - 1], (int) (0.02f * rate)) << i;
+
+    for (const auto blockSize : { 8, 64 })
+        EXPECT_EQ (sweep (blockSize, nullptr), reference) << blockSize;
 }

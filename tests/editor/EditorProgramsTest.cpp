@@ -78,6 +78,44 @@ TEST_F (EditorPrograms, WritingTheSameNameOverwritesAndKeepsTheSelection)
     EXPECT_NEAR (parameterValue ("sld_Expression"), 0.123f, 1.0e-3f);
 }
 
+TEST_F (EditorPrograms, WritingTheShownNameOverwritesTheSelectedProgramWhenAnotherSharesIt)
+{
+    processor->changeProgramName (7, "Jazz solo");      // a host's rename: two programs share the name
+    selectProgram (7);
+    const auto firstJazzSolo = processor->getProgramBank().getProgram (3);
+    processor->getParameterForId ("sld_Expression")->setValueNotifyingHost (0.123f);
+
+    writeProgramAs ("Jazz solo");
+
+    EXPECT_EQ (processor->getNumPrograms(), 10);
+    EXPECT_EQ (currentProgram(), 7);
+    EXPECT_NEAR (processor->getProgramBank().getProgram (7).values[0].value, 0.123f, 1.0e-3f);
+    EXPECT_EQ (processor->getProgramBank().getProgram (3).values[0].value, firstJazzSolo.values[0].value);
+}
+
+TEST_F (EditorPrograms, ABlankNameIsRefusedWithAMessage)
+{
+    writeProgramAs (" \t ");
+
+    EXPECT_TRUE (editor->getDialogWindow().getDescription().contains ("not blank"));
+    EXPECT_EQ (processor->getNumPrograms(), 10);
+}
+
+TEST_F (EditorPrograms, DeletingAProgramAnotherInstanceDeletedSaysSoAndListsTheBankAsItIs)
+{
+    selectProgram (3);
+    ProgramBank other (settingsFolder().getFullPathName() + juce::File::getSeparatorString(), "Corvane", processor->getParameters());
+    ASSERT_TRUE (other.deleteProgram (3));
+
+    change ("cmb_FileMenu", 2.0);
+    answerQuestion (true);
+    deliverPendingMessages();
+
+    EXPECT_TRUE (editor->getDialogWindow().getDescription().contains ("\"Jazz solo\" was deleted or changed in another instance"));
+    EXPECT_EQ (processor->getNumPrograms(), 9);
+    EXPECT_EQ (programCombo().getText(), juce::String ("Funky element"));   // now where "Jazz solo" was
+}
+
 TEST_F (EditorPrograms, WritingANewNameAppendsAndSelectsIt)
 {
     selectProgram (2);

@@ -15,7 +15,8 @@
    constant of at most 6.5e-9, became exact zeros; every sample before is unchanged. Recorded
    again at 48 kHz when the filters, smoothers and resonator lengths tuned at 44.1 kHz came to
    keep their times at other rates, and again when they came to keep their responses and the
-   resonator its length between samples; 44.1 kHz kept its bits. */
+   resonator its length between samples; 44.1 kHz kept its bits. Recorded again when a timbre
+   switch under a held note came to crossfade the two timbres over 30 ms instead of jumping. */
 
 namespace
 {
@@ -86,15 +87,15 @@ namespace
 TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
     expectRecordedRenders ({
-        { 44100.0, 0, 0xb4bc9b4585cb4feeull },
-        { 44100.0, 1, 0xb9009e8bf4d324e5ull },
-        { 44100.0, 2, 0x93f139559e3430beull },
-        { 44100.0, 3, 0x310cd71cdb89ed10ull },
-        { 44100.0, 4, 0x2e3b42fde91ad89cull },
-        { 48000.0, 0, 0x6811cd55e04bb429ull },
-        { 48000.0, 1, 0x71ca34bd4ee314f1ull },
-        { 48000.0, 2, 0xf2fc93380b0ea6f8ull },
-        { 48000.0, 3, 0xb7498585b6785376ull },
-        { 48000.0, 4, 0x4c74beb62577183aull },
+        { 44100.0, 0, 0x5a1560790d7a1fd7ull },
+        { 44100.0, 1, 0xd39c680b5ead633cull },
+        { 44100.0, 2, 0xaf3979fb4baa0392ull },
+        { 44100.0, 3, 0x5e3e0aea08722952ull },
+        { 44100.0, 4, 0x16326b41089c8ed7ull },
+        { 48000.0, 0, 0xa31153c22acb48aaull },
+        { 48000.0, 1, 0x4e566b9bdbe06748ull },
+        { 48000.0, 2, 0xb1e22803eecf0d74ull },
+        { 48000.0, 3, 0x614c80ddbe653b86ull },
+        { 48000.0, 4, 0x59dfd3f998aa4640ull },
     }, [] (double rate, int type) { return renderPhrase ((float) rate, type); });
 }

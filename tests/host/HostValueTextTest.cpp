@@ -66,6 +66,17 @@ namespace
         return parameter.getCurrentValueAsText();
     }
 
+    /** The plug-in's own VST2 structure, as the framework's host holds it. */
+    struct Vst2EffectFinder : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override
+        {
+            effect = reinterpret_cast<Vst2Effect*> (client.getAEffectPtr());
+        }
+
+        Vst2Effect* effect = nullptr;
+    };
+
     /** The value a text typed into the host sets. */
     float typedValue (juce::AudioPluginInstance& instance, juce::AudioProcessorParameter& parameter, Format format,
                       const juce::String& text)
@@ -73,7 +84,9 @@ namespace
         if (format == Format::vst3)
             return parameter.getValueForText (text);
 
-        auto* effect = static_cast<Vst2Effect*> (instance.getPlatformSpecificData());
+        Vst2EffectFinder finder;
+        instance.getExtensions (finder);
+        auto* effect = finder.effect;
         effect->dispatcher (effect, vst2String2Parameter, parameter.getParameterIndex(), 0,
                             const_cast<char*> (text.toRawUTF8()), 0.0f);
         return parameter.getValue();

@@ -5,11 +5,16 @@
 #include "juce_lv2_config.h"
 #include "lilv/lilv/lilv.h"
 
+#include <map>
 #include <memory>
 
 namespace
 {
     constexpr auto lv2Core = "http://lv2plug.in/ns/lv2core#";
+
+    constexpr auto rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
+    constexpr auto rdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
+    constexpr auto rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
 
     juce::String lv2Term (const char* term)    { return juce::String (lv2Core) + term; }
 
@@ -49,6 +54,57 @@ namespace
             return { lilv_new_uri (world, text.toRawUTF8()), lilv_node_free };
         }
 
+        /** The first object of a subject's property, or null. */
+        NodePointer objectOf (const LilvNode* subject, const juce::String& property) const
+        {
+            return { lilv_world_get (world, subject, uri (property).get(), nullptr), lilv_node_free };
+        }
+
+        /** Calls `visit` with every object of a subject's property. */
+        template <typename Visit>
+        void forEachObject (const LilvNode* subject, const juce::String& property, Visit&& visit) const
+        {
+            auto* objects = lilv_world_find_nodes (world, subject, uri (property).get(), nullptr);
+
+            LILV_FOREACH (nodes, i, objects)
+                visit (lilv_nodes_get (objects, i));
+
+            lilv_nodes_free (objects);
+        }
+
+        /** Calls `visit` with each parameter the bundle declares and its label. The ports must have
+            been counted first: that makes the library load dsp.ttl, where the parameters live. */
+        template <typename Visit>
+        void forEachParameter (Visit&& visit) const
+        {
+            const auto type = uri (rdfType);
+            const auto parameterClass = uri (lv2Term ("Parameter"));
+            auto* parameters = lilv_world_find_nodes (world, nullptr, type.get(), parameterClass.get());
+
+            LILV_FOREACH (nodes, p, parameters)
+            {
+                const auto* parameter = lilv_nodes_get (parameters, p);
+                const auto label = objectOf (parameter, rdfsLabel);
+                visit (parameter, juce::String (label != nullptr ? lilv_node_as_string (label.get()) : ""));
+            }
+
+            lilv_nodes_free (parameters);
+        }
+
+        /** Calls `visit` with the label and value of each scale point of a parameter. */
+        template <typename Visit>
+        void forEachScalePoint (const LilvNode* parameter, Visit&& visit) const
+        {
+            forEachObject (parameter, lv2Term ("scalePoint"), [&] (const LilvNode* point)
+            {
+                const auto label = objectOf (point, rdfsLabel);
+                const auto value = objectOf (point, rdfValue);
+
+                if (label != nullptr && value != nullptr)
+                    visit (juce::String (lilv_node_as_string (label.get())), lilv_node_as_float (value.get()));
+            });
+        }
+
         BundlePorts countPorts() const
         {
             const auto input = uri (lv2Term ("InputPort"));
@@ -86,7 +142,7 @@ namespace
 
 TEST_F (Lv2Bundle, DeclaresTheInstrumentClass)
 {
-    const auto type = uri ("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    const auto type = uri (rdfType);
     const auto instrument = uri (lv2Term ("InstrumentPlugin"));
 
     // Asking the plug-in, not the world, makes the library read dsp.ttl as a host does.
@@ -107,34 +163,75 @@ TEST_F (Lv2Bundle, PortsAloneMakeAnInstrument)
 
 TEST_F (Lv2Bundle, ChoicesAndSwitchesAreNamedInWords)
 {
-    // Counting the ports makes the library load dsp.ttl, where the parameters live.
     ASSERT_GT (lilv_plugin_get_num_ports (plugin), 0u);
 
-    const auto type = uri ("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
-    const auto parameterClass = uri (lv2Term ("Parameter"));
-    const auto scalePoint = uri (lv2Term ("scalePoint"));
-    const auto label = uri ("http://www.w3.org/2000/01/rdf-schema#label");
     juce::StringArray labels;
-    auto* parameters = lilv_world_find_nodes (world, nullptr, type.get(), parameterClass.get());
 
-    LILV_FOREACH (nodes, p, parameters)
+    forEachParameter ([&] (const LilvNode* parameter, const juce::String&)
     {
-        auto* points = lilv_world_find_nodes (world, lilv_nodes_get (parameters, p), scalePoint.get(), nullptr);
-
-        LILV_FOREACH (nodes, i, points)
-        {
-            if (auto* text = lilv_world_get (world, lilv_nodes_get (points, i), label.get(), nullptr))
-            {
-                labels.add (lilv_node_as_string (text));
-                lilv_node_free (text);
-            }
-        }
-
-        lilv_nodes_free (points);
-    }
-
-    lilv_nodes_free (parameters);
+        forEachScalePoint (parameter, [&] (const juce::String& label, float) { labels.add (label); });
+    });
 
     for (const auto* word : { "Trumpet", "Harmon mute", "Cup mute", "Trombone", "Tuba", "Warm", "Shrill", "Off", "On" })
         EXPECT_TRUE (labels.contains (word)) << word << " among " << labels.joinIntoString (", ");
+}
+
+TEST_F (Lv2Bundle, ScalePointsAreInTheParametersOwnUnits)
+{
+    // A host names a value, and sets one, by its scale points: they must be in the units of the
+    // parameter's range, not the framework's normalised 0 … 1.
+    ASSERT_GT (lilv_plugin_get_num_ports (plugin), 0u);
+
+    struct Point { const char* parameter; const char* label; float value; };
+    const Point expected[] = {
+        { "Instrument Type", "Trumpet", 0.0f }, { "Instrument Type", "Harmon mute", 1.0f },
+        { "Instrument Type", "Tuba", 4.0f }, { "Bender Up Range", "+12 semitones", 12.0f },
+        { "Bender Down Range", "-1 semitones", 1.0f }, { "Timbre", "Shrill", 1.0f },
+    };
+
+    std::map<juce::String, float> points;
+
+    forEachParameter ([&] (const LilvNode* parameter, const juce::String& name)
+    {
+        forEachScalePoint (parameter, [&] (const juce::String& label, float value) { points[name + ": " + label] = value; });
+    });
+
+    for (const auto& point : expected)
+    {
+        const auto key = juce::String (point.parameter) + ": " + point.label;
+        SCOPED_TRACE (key);
+        ASSERT_EQ (points.count (key), 1u);
+        EXPECT_FLOAT_EQ (points[key], point.value);
+    }
+}
+
+TEST_F (Lv2Bundle, DeclaresTheTablesDefaultsWhileANewInstanceStartsOnTheFirstProgram)
+{
+    // The declared default is each parameter's own neutral value, what a host's "reset to
+    // default" gives. A new instance plays the first program of the user's bank instead (a
+    // first start: the first factory program, 12 semitones of bend up), which the user may
+    // change at any time and a bundle written at build time cannot follow; the instance side
+    // is checked through the VST3 and VST2 binaries (PluginLoading).
+    ASSERT_GT (lilv_plugin_get_num_ports (plugin), 0u);
+
+    struct Declared { const char* label; float plainDefault; };
+    const Declared expected[] = {
+        { "Bender Up Range", 2.0f }, { "Bender Down Range", 1.0f }, { "Instrument Type", 0.0f },
+        { "Volume", 0.8f }, { "Velocity Sensitivity", 0.5f }, { "Output Ceiling", 1.0f },
+    };
+
+    std::map<juce::String, float> declared;
+
+    forEachParameter ([&] (const LilvNode* parameter, const juce::String& name)
+    {
+        if (const auto value = objectOf (parameter, lv2Term ("default")))
+            declared[name] = lilv_node_as_float (value.get());
+    });
+
+    for (const auto& row : expected)
+    {
+        SCOPED_TRACE (row.label);
+        ASSERT_EQ (declared.count (row.label), 1u);
+        EXPECT_NEAR (declared[row.label], row.plainDefault, 1.0e-6f);
+    }
 }

@@ -2,7 +2,8 @@
 # The Debian package as a user gets it: tools/make-package.sh builds it from the Release build
 # (reusing what is built), dpkg-deb shows every promised file and the dependencies, the package is
 # unpacked into a scratch root (dpkg -x, nothing touches the system) and the demo is played
-# through each unpacked plug-in format, then lintian checks it: any error fails the test.
+# through each unpacked plug-in format, then lintian checks it: any error or hardening tag fails
+# the test.
 #
 # Usage: test-package.sh SOURCE_DIR BUILD_DIR VERSION      Exit 77 (skipped) where dpkg is missing.
 set -euo pipefail
@@ -84,11 +85,16 @@ done
 output=$(render 2>&1) || fail "render without --plugin: $output"
 grep -qx "plug-in $root/usr/lib/vst3/Corvane.vst3" <<< "$output" || fail "without --plugin it did not load the unpacked VST3: $output"
 
-lintian --tag-display-limit 0 "$package" > "$scratch/lintian.log" 2>&1 || true
+# Every tag shown, the informational and pedantic ones too: the binaries must carry Debian's
+# hardening (no hardening-* tag of any level), and no tag may be an error.
+lintian -I --pedantic --tag-display-limit 0 "$package" > "$scratch/lintian.log" 2>&1 || true
 echo "lintian:"
 grep -v "running with root privileges" "$scratch/lintian.log" || echo "(nothing to report)"
 if grep -q "^E: " "$scratch/lintian.log"; then
     fail "lintian reports errors"
+fi
+if grep -q ": hardening-" "$scratch/lintian.log"; then
+    fail "lintian finds binaries without Debian's hardening"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

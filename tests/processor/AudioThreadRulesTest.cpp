@@ -165,9 +165,17 @@ TEST (AudioThreadRules, EveryKindOfMidiWithEditorAutomationAndProgramStoresCosts
 
     std::thread programStores ([&]
     {
+        // Programs of its own, stored again and again: the factory programs that later tests
+        // start from stay as they are.
+        auto& bank = processor.getProgramBank();
+        juce::Array<Program> stored;
+
+        for (int i = 0; i < 3; ++i)
+            stored.add (bank.getProgram (bank.writeProgram ("Stress " + juce::String (i))));
+
         for (int i = 0; ! stop.load(); ++i)
         {
-            processor.getProgramBank().writeProgram ("Stress " + juce::String (i % 3));
+            bank.overwriteProgram (stored[i % 3]);
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
     });

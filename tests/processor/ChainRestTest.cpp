@@ -2,6 +2,7 @@
 
 #include "processor/RenderSupport.h"
 #include "engine/ChainRest.h"
+#include "engine/StereoDelay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,20 +174,48 @@ TEST (ChainRest, AnEventEndsTheRestAtItsSample)
     }
 }
 
-TEST (ChainRest, ATailWithNoCountableEndKeepsTheChainComputing)
+TEST (ChainRest, LooksAtTheEffectsAtFixedSamplesUntilTheyAreQuiet)
 {
-    const float loud[] { 0.5f };
+    constexpr float rate = 44100.0f;
+    const auto voiceRestStart = (std::int64_t) (2 * rate);
+    ChainRest rest (rate);
+    rest.wake (0);
+    std::vector<std::int64_t> looks;
+    int quietFrom = 3;
 
-    for (auto tail : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e30 })
+    // Chunks as a host's odd blocks cut them: the looks still fall on the same samples.
+    for (std::int64_t now = voiceRestStart; now < 20 * (std::int64_t) rate && ! rest.isResting();)
     {
-        ChainRest rest (44100.0f);
-        rest.noteInput (loud, 1);
-
-        for (std::int64_t now = 0; now < 10 * 44100; now += ChainRest::longestChunk)
-            EXPECT_FALSE (rest.shouldRestNow (now, 0, [tail] (float) { return tail; })) << tail << " samples at " << now;
-
-        EXPECT_EQ (rest.chunkLength (512, 10 * 44100), 512);
+        now += rest.chunkLength (777, now);
+        rest.shouldRestNow (now, voiceRestStart, [&] { looks.push_back (now); return (int) looks.size() > quietFrom; });
     }
+
+    ASSERT_TRUE (rest.isResting());
+    ASSERT_EQ ((int) looks.size(), quietFrom + 1);
+    EXPECT_EQ (looks.front(), voiceRestStart + ChainRest::longestChunk);
+
+    for (size_t i = 1; i < looks.size(); ++i)
+        EXPECT_EQ (looks[i] - looks[i - 1], ChainRest::checkInterval);
+}
+
+TEST (ChainRest, LinesHoldingANumberAboveTheLimitOrNoNumberAreNotQuiet)
+{
+    StereoDelay delay (44100.0f);
+    delay.setLevel (1.0f);
+    delay.setFeedback (0.5f);
+    const auto limit = ChainRest::quietContentFor (1.0f);
+
+    for (auto held : { 2.0f * limit, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        delay.silence();
+        float left = held, right = 0.0f;
+        delay.processBlock (&left, &right, 1);
+        EXPECT_FALSE (delay.holdsNothingAbove (limit)) << held;
+    }
+
+    delay.silence();
+    EXPECT_TRUE (delay.holdsNothingAbove (limit));
+    EXPECT_TRUE (delay.holdsNothingAbove (ChainRest::quietContentFor (0.0f)));
 }
 
 TEST (ChainRest, EffectValuesAHostSentAsNoNumberStillLetTheChainRest)

@@ -23,7 +23,12 @@
    6.5e-9, became exact zeros). The hashes are of the sound before the output ceiling; recorded
    again at 48 kHz when the voice's filters, smoothers and resonator length came to keep at other
    rates the times they were tuned to at 44.1 kHz, where every bit stayed; and again when they
-   came to keep their responses and the resonator its length between samples. */
+   came to keep their responses and the resonator its length between samples; and when the
+   timbre switch stopped passing the change gate (a 50 ms wait, then the whole output faded out
+   and in) and came to crossfade the voice's two timbres over 30 ms instead; and when a Reverb
+   Size change came to keep what the tank holds instead of ducking and emptying it: the size set
+   before the phrase used to empty the tank 5 ms into the render, when it held only the faint
+   start of the output (below -120 dBFS), and the renders differ by at most 1.6e-6. */
 
 namespace
 {
@@ -38,8 +43,8 @@ namespace
     };
 
     /** Detached notes with a jump, a legato step and octave slur, a wheel dip and rise, pressure,
-        vibrato and expression controllers, the bending pedal, the timbre switch (which passes
-        the change gate), a volume change and a long tail for the echoes and the reverb. */
+        vibrato and expression controllers, the bending pedal, the timbre switch (a crossfade
+        under the held note), a volume change and a long tail for the echoes and the reverb. */
     std::vector<TimedEvent> phrase()
     {
         using M = juce::MidiMessage;
@@ -142,36 +147,52 @@ namespace
 TEST (GoldenRender, EveryInstrumentRendersTheRecordedBitsAtBothRates)
 {
     expectRecordedRenders ({
-        { 44100.0, 0, 0x8d5084dd81616aefull },
-        { 44100.0, 1, 0xcf456b3ee8afe52cull },
-        { 44100.0, 2, 0xfe6dedc07730fc47ull },
-        { 44100.0, 3, 0x90472cb041f90505ull },
-        { 44100.0, 4, 0xf00b617f4ba625f3ull },
-        { 48000.0, 0, 0xcea421bb60a0c6a7ull },
-        { 48000.0, 1, 0xbabfdadd7cbd7c97ull },
-        { 48000.0, 2, 0x7e38af50a9edf16dull },
-        { 48000.0, 3, 0xfeb33195c27e602aull },
-        { 48000.0, 4, 0x090db0c57022295full },
+        { 44100.0, 0, 0xc063eb1ddec607f1ull },
+        { 44100.0, 1, 0xea58333dfac3452full },
+        { 44100.0, 2, 0x144e924b61d57ba2ull },
+        { 44100.0, 3, 0x6a1e9cbb542e0131ull },
+        { 44100.0, 4, 0xba7f0bfb1982ec2bull },
+        { 48000.0, 0, 0x8e9498292971dfabull },
+        { 48000.0, 1, 0x32b0189dbf428922ull },
+        { 48000.0, 2, 0x4fb07c687aa20c63ull },
+        { 48000.0, 3, 0x5c33885cb8144a02ull },
+        { 48000.0, 4, 0x09f7b4ab18731f3dull },
     }, [] (double rate, int type) { return hashOf (renderPhrase (rate, type, false)); });
 }
 
-TEST (GoldenRender, TheOutputCeilingChangesOnlyWhatRosePastItsKnee)
+TEST (GoldenRender, TheOutputCeilingTouchesNothingBeforeTheFirstSampleThatReachesIt)
 {
+    // The renders hold each block's left samples, then its right ones: everything before the
+    // block where the sound first reaches the ceiling is earlier in time, and must be the same.
+    const auto blockStartBefore = [] (std::size_t index)
+    {
+        std::size_t start = 0;
+
+        for (std::size_t block = 0;; ++block)
+        {
+            const auto size = 2 * (std::size_t) blockSizes[block % blockSizes.size()];
+
+            if (start + size > index)
+                return start;
+
+            start += size;
+        }
+    };
+
     for (int type = 0; type < 5; ++type)
     {
         SCOPED_TRACE (type);
         const auto open = renderPhrase (44100.0, type, false);
         const auto limited = renderPhrase (44100.0, type, true);
         ASSERT_EQ (limited.size(), open.size());
-        int touched = 0;
 
-        for (std::size_t i = 0; i < open.size(); ++i)
-        {
-            touched += std::abs (open[i]) > OutputCeiling::knee ? 1 : 0;
-            ASSERT_EQ (limited[i], OutputCeiling::limit (open[i])) << "sample " << i;
-        }
+        const auto loud = std::find_if (open.begin(), open.end(), [] (float x) { return std::abs (x) >= OutputCeiling::ceiling; });
+        const auto untouchedUpTo = loud == open.end() ? open.size() : blockStartBefore ((std::size_t) (loud - open.begin()));
 
-        std::printf ("type %d: %d of %zu samples past the knee, peak %.1f dBFS\n", type, touched, open.size(),
-                     20.0 * std::log10 (hashOf (open).peak));
+        EXPECT_TRUE (std::equal (open.begin(), open.begin() + (std::ptrdiff_t) untouchedUpTo, limited.begin()));
+        EXPECT_LE (hashOf (limited).peak, OutputCeiling::ceiling);
+
+        std::printf ("type %d: peak %.1f dBFS without the ceiling, %zu of %zu samples untouched before it acts\n", type,
+                     20.0 * std::log10 (hashOf (open).peak), untouchedUpTo, open.size());
     }
 }

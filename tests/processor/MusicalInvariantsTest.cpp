@@ -3,6 +3,7 @@
 #include "processor/RenderSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using juce::MidiMessage;
 using namespace RenderSupport;
@@ -210,4 +211,83 @@ TEST (MusicalInvariants, AProgramChangeEndsTheHeldNoteAndTheNextNotePlaysTheNewP
 
     for (int i = 0; i < numParameters; ++i)
         EXPECT_FLOAT_EQ (processor.getParameters()[i]->getValue(), viaHost.getParameters()[i]->getValue()) << i;
+}
+
+TEST (MusicalInvariants, SwitchesUnderSoundKeepItsLevelAndAddNoClick)
+{
+    // Each switch, under a held note and in the reverb's tail after it: every 20 ms from the
+    // change until 100 ms after it (when the new setting's own sound has taken over) lies within
+    // 3 dB of what the old or the new setting would have given there, and over 300 ms no step is
+    // larger than 1.5 times the largest of those two steady renders. The same MIDI gives the
+    // same output at any block size.
+    struct Setting
+    {
+        const char* id;
+        float before, after;
+        int controller;     // the change arrives as this MIDI controller
+    };
+
+    const Setting settings[] = {
+        { "btn_Timbre",     0.0f, 1.0f, 12 },
+        { "btn_Timbre",     1.0f, 0.0f, 12 },
+        { "sld_ReverbSize", 0.2f, 0.9f, 25 },
+        { "sld_ReverbSize", 0.9f, 0.2f, 25 },
+    };
+
+    const auto noteOffAt = samplesFor (0.4);
+    const auto length = samplesFor (1.2);
+    const auto window = samplesFor (0.02);
+
+    for (const auto& setting : settings)
+    {
+        for (const bool inTail : { false, true })
+        {
+            const auto changeAt = (inTail ? samplesFor (0.5) : samplesFor (0.3)) + 13;
+            SCOPED_TRACE (testing::Message() << setting.id << " " << setting.before << " to " << setting.after
+                                             << (inTail ? " in the tail" : " under the note"));
+
+            const auto renderWith = [&] (float initial, bool change, const std::vector<int>& blocks)
+            {
+                std::vector<TimedEvent> events { { 100, MidiMessage::noteOn (1, 60, (juce::uint8) 110) } };
+                if (inTail)
+                    events.push_back ({ noteOffAt, MidiMessage::noteOff (1, 60) });
+                if (change)
+                    events.push_back ({ changeAt, MidiMessage::controllerEvent (1, setting.controller, (int) std::lround (setting.after * 127.0f)) });
+                std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+
+                CorvaneAudioProcessor processor;
+                processor.getParameterForId ("sld_ReverbLevel")->setValueNotifyingHost (0.8f);
+                processor.getParameterForId ("sld_Randomness")->setValueNotifyingHost (0.0f);   // the three renders play alike
+                processor.getParameterForId (setting.id)->setValueNotifyingHost (initial);
+                return render (processor, events, length, blocks, rate);
+            };
+
+            const auto oldSetting = renderWith (setting.before, false, { 64 });
+            const auto newSetting = renderWith (std::round (setting.after * 127.0f) / 127.0f, false, { 64 });
+            const auto changed = renderWith (setting.before, true, { 64 });
+
+            auto deepest = 0.0, highest = 0.0;
+
+            for (int from = changeAt - window; from + window <= changeAt + samplesFor (0.1); from += window)
+            {
+                const auto a = rms (oldSetting, from, from + window), b = rms (newSetting, from, from + window);
+                const auto level = rms (changed, from, from + window);
+                deepest = juce::jmin (deepest, juce::Decibels::gainToDecibels (level / juce::jmin (a, b), -200.0));
+                highest = juce::jmax (highest, juce::Decibels::gainToDecibels (level / juce::jmax (a, b), -200.0));
+            }
+
+            const auto span = [&] (const Render& r) { return largestStep (r, changeAt - 64, changeAt + samplesFor (0.3)); };
+            const auto steady = juce::jmax (span (oldSetting), span (newSetting));
+            std::printf ("%s %.1f to %.1f %-11s level %+.1f / %+.1f dB against the steady sounds, largest step %.2f x theirs\n",
+                         setting.id, setting.before, setting.after, inTail ? "in the tail" : "under note", deepest, highest,
+                         span (changed) / steady);
+
+            EXPECT_GE (deepest, -3.0);
+            EXPECT_LE (highest, 3.0);
+            ASSERT_GT (steady, 1.0e-4f);
+            EXPECT_LE (span (changed), 1.5f * steady) << "steady " << steady;
+
+            EXPECT_EQ (firstDifference (renderWith (setting.before, true, { 1, 17, 333, 4096 }), changed), -1);
+        }
+    }
 }

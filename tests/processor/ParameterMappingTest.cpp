@@ -116,13 +116,13 @@ TEST (ParameterMapping, ValuesTheParametersHoldAreClampedWhenTheSoundIsRebuilt)
     }
 }
 
-TEST (ParameterMapping, TimbreAndPedalBendingWaitForTheGate)
+TEST (ParameterMapping, PedalBendingWaitsForTheGateAndTimbreCrossfadesAtOnce)
 {
     ProcessorHarness harness;
 
     harness.runBlock ({ juce::MidiMessage::controllerEvent (1, 12, 127) });
     EXPECT_EQ (harness.parameterValue ("btn_Timbre"), 1.0f);
-    EXPECT_FALSE (harness.engine().isShrillTimbre());
+    EXPECT_TRUE (harness.engine().isShrillTimbre());
 
     harness.setParameter ("btn_PedalBend", 1.0f);
     EXPECT_FALSE (harness.engine().isPedalBendEnabled());

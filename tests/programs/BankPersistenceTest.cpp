@@ -75,7 +75,7 @@ TEST_F (BankPersistence, WrittenFilesUseTheFrameworksDefaultTextFormat)
     const auto root = juce::parseXML (text);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->toString(), text);
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Corvane>\r\n  <Program ID=\"0\""));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Corvane NextID=\"11\">\r\n  <Program ID=\"0\""));
     EXPECT_TRUE (text.contains ("<Program ID=\"10\" Name=\"Formatted\" Description=\"\" Favorite=\"0\""));
     EXPECT_TRUE (text.contains ("<Parameter ID=\"btn_Timbre\" Name=\"Timbre\" Value=\"1.0\"/>"));
     EXPECT_TRUE (text.contains ("<Parameter ID=\"cmb_Type\" Name=\"Instrument Type\" Value=\"0.0\"/>"));
@@ -101,7 +101,7 @@ TEST_F (BankPersistence, StoringUnderANewNameAppendsTheNextIdAfterABackup)
     EXPECT_EQ (bank->getProgramName (10), juce::String ("My Lead"));
 }
 
-TEST_F (BankPersistence, StoringUnderAnExistingNameOverwritesOnlyItsValues)
+TEST_F (BankPersistence, OverwritingTheSelectedProgramChangesOnlyItsValues)
 {
     auto bank = openBank (bankText (
         R"(<Program ID="4" Name="Keep" Description="mine" Favorite="1" ProgramChange="7">)"
@@ -110,7 +110,7 @@ TEST_F (BankPersistence, StoringUnderAnExistingNameOverwritesOnlyItsValues)
     bank->loadProgram (0);
     parameter ("sld_Volume").setValueNotifyingHost (0.125f);
 
-    EXPECT_EQ (bank->writeProgram ("Keep"), 0);
+    EXPECT_EQ (bank->overwriteProgram (bank->getProgram (0)), 0);
 
     const auto elements = programElementsInFile();
     ASSERT_EQ (elements.size(), 2u);
@@ -137,17 +137,27 @@ TEST_F (BankPersistence, NamesMatchCaseSensitively)
     EXPECT_EQ (bank->getProgramName (0), juce::String ("Zel Corvane"));
 }
 
-TEST_F (BankPersistence, OverwritingAnotherProgramSelectsThatProgram)
+TEST_F (BankPersistence, StoringUnderATakenNameAddsANumberedProgram)
 {
     auto bank = openBank();
     bank->loadProgram (0);
+    const auto jazzBefore = programElementsInFile()[3]->toString();
 
-    EXPECT_EQ (bank->writeProgram ("Jazz solo"), 3);
-    EXPECT_EQ (bank->getNumPrograms(), 10);
+    EXPECT_EQ (bank->writeProgram ("Jazz solo"), 10);
+    EXPECT_EQ (bank->getProgramName (10), juce::String ("Jazz solo (2)"));
+    EXPECT_EQ (programElementsInFile()[3]->toString(), jazzBefore);
+}
 
-    // Nothing applied yet (a restored state may leave no current program): still a valid position.
-    auto fresh = openBank();
-    EXPECT_EQ (fresh->writeProgram ("Lazy bone"), 7);
+TEST_F (BankPersistence, OverwritingWritesTheSelectedProgramWhenTwoShareItsName)
+{
+    auto bank = openBank (bankText (R"(<Program ID="1" Name="Twin"/><Program ID="2" Name="Twin"/>)"));
+    parameter ("sld_Volume").setValueNotifyingHost (0.125f);
+
+    EXPECT_EQ (bank->overwriteProgram (bank->getProgram (1)), 1);
+
+    const auto elements = programElementsInFile();
+    EXPECT_EQ (elements[0]->getNumChildElements(), 0);
+    EXPECT_EQ (elements[1]->getNumChildElements(), numParameters);
 }
 
 TEST_F (BankPersistence, AFailedStoreReportsMinusOneAndKeepsTheList)
@@ -172,7 +182,7 @@ TEST_F (BankPersistence, DeletingRemovesTheProgramFromTheFileAfterABackup)
     EXPECT_FALSE (namesIn (*bank).contains ("Jazz solo"));
     EXPECT_EQ (juce::parseXML (bankFile())->getChildByAttribute ("ID", "3"), nullptr);
     EXPECT_EQ (backupFile().loadFileAsString(), bankBefore);
-    EXPECT_EQ (bank->getCurrentProgramIndex(), 5);
+    EXPECT_EQ (bank->getProgramName (bank->getCurrentProgramIndex()), juce::String ("Playing miles away"));   // still current
     EXPECT_EQ (bank->nextFreeProgramId(), 10);
 }
 
@@ -196,7 +206,8 @@ TEST_F (BankPersistence, DeletingAProgramAnotherInstanceRemovedChangesNothing)
 
     EXPECT_FALSE (bank->deleteProgram (2));
     EXPECT_EQ (bankFile().loadFileAsString(), fileBefore);
-    EXPECT_EQ (bank->getNumPrograms(), 10);   // its list is as of its last reload
+    EXPECT_EQ (bank->getNumPrograms(), 9);    // its list is brought in line
+    EXPECT_TRUE (bank->takeRecoveryNotice().contains ("\"Band leader\" was deleted or changed in another instance"));
 }
 
 TEST_F (BankPersistence, DeletingTheOnlyProgramLeavesTheInitialisedDefault)
@@ -210,7 +221,7 @@ TEST_F (BankPersistence, DeletingTheOnlyProgramLeavesTheInitialisedDefault)
     ASSERT_EQ (bank->getNumPrograms(), 1);
     const auto program = bank->getProgram (0);
     EXPECT_EQ (program.name, juce::String ("DEFAULT PROGRAM"));
-    EXPECT_EQ (program.id, 0);
+    EXPECT_EQ (program.id, 4);      // the deleted program's ID is never issued again
     EXPECT_FLOAT_EQ (parameter ("sld_Volume").getValue(), 0.8f);
     EXPECT_EQ (parameter ("sld_BendUpRange").getValue(), 1.0f);
     EXPECT_FLOAT_EQ (program.values[23].value, 0.8f);
@@ -238,7 +249,7 @@ TEST_F (BankPersistence, RecallReadsTheProgramAsStoredNow)
     auto bank = openBank();
     auto other = openBank();
     parameter ("sld_Volume").setValueNotifyingHost (0.2f);
-    other->writeProgram ("Zel Corvane");
+    other->overwriteProgram (other->getProgram (0));
     parameter ("sld_Volume").setValueNotifyingHost (0.9f);
 
     bank->loadProgram (0);

@@ -76,6 +76,8 @@ TEST_F (ConcurrentStores, TwoInstancesOnTwoThreadsLoseNothing)
         first->writeProgram (name);
 
     other.join();
+    ASSERT_TRUE (first->waitForWaitingChanges (processTimeoutMilliseconds));
+    ASSERT_TRUE (second->waitForWaitingChanges (processTimeoutMilliseconds));
 
     auto expected = namesFor ("First ");
     expected.addArray (namesFor ("Second "));
@@ -98,6 +100,7 @@ TEST_F (ConcurrentStores, TwoProcessesStoringAtOnceLoseNothing)
         bank->writeProgram (name);
 
     expectAllFinishedWell (writers);
+    ASSERT_TRUE (bank->waitForWaitingChanges (processTimeoutMilliseconds));
 
     auto expected = namesFor ("Here ");
 

@@ -38,7 +38,11 @@ namespace
     const Damage truncatedAtHalf = [] (std::string bytes) { return bytes.substr (0, bytes.size() / 2); };
     const Damage declarationOnly = [] (std::string) { return std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"); };
     const Damage zeroBytes = [] (std::string) { return std::string(); };
-    const Damage foreignRoot = [] (std::string bytes) { return replacedEverywhere (bytes, "Corvane>", "Someone>"); };
+    const Damage foreignRoot = [] (std::string bytes)
+    {
+        // The root's opening tag carries attributes.
+        return replacedEverywhere (replacedEverywhere (bytes, "<Corvane", "<Someone"), "</Corvane>", "</Someone>");
+    };
 
     // Readable, with entries the reader has to make the best of.
     const Damage damagedEntries = [] (std::string bytes)

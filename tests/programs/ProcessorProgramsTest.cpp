@@ -333,6 +333,22 @@ TEST_F (ProcessorPrograms, TwoInstancesSeeEachOthersStoredPrograms)
     EXPECT_FLOAT_EQ (parameterOf (*second, "sld_Volume").getValue(), 0.25f);
 }
 
+TEST_F (ProcessorPrograms, AnotherInstancesStoreReachesTheListAndTheEditorWithoutAnOperation)
+{
+    auto first = startProcessor();
+    auto second = startProcessor();
+    MessageCollector editor;
+    second->addActionListener (&editor);
+
+    ASSERT_EQ (first->getProgramBank().writeProgram ("Stored elsewhere"), 10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+
+    EXPECT_EQ (second->getNumPrograms(), 11);
+    EXPECT_EQ (second->getProgramName (10), juce::String ("Stored elsewhere"));
+    EXPECT_TRUE (editor.messages.contains ("ProgramChanged"));
+    second->removeActionListener (&editor);
+}
+
 TEST_F (ProcessorPrograms, SavesWithoutTheAppendedControlsPlayThemAtTheirDefaults)
 {
     auto processor = startProcessor();

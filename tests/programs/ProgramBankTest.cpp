@@ -130,8 +130,8 @@ TEST_F (ProgramBankModel, StateTextCarriesTheCurrentValuesInTableOrder)
     const auto* program = state->getChildElement (0);
     EXPECT_EQ (program->getTagName(), juce::String ("Program"));
 
-    const juce::StringArray attributeOrder { "ID", "Name", "Description", "Favorite", "ProgramChange", "ProgramIndex" };
-    const juce::StringArray attributeValues { "0", "Band leader", "", "0", "-1", "2" };
+    const juce::StringArray attributeOrder { "ID", "Name", "Description", "Favorite", "ProgramChange", "ProgramIndex", "ProgramID" };
+    const juce::StringArray attributeValues { "0", "Band leader", "", "0", "-1", "2", "2" };
     ASSERT_EQ (program->getNumAttributes(), attributeOrder.size());
 
     for (int i = 0; i < attributeOrder.size(); ++i)
@@ -155,15 +155,18 @@ TEST_F (ProgramBankModel, StateTextCarriesTheCurrentValuesInTableOrder)
     EXPECT_EQ (program->getChildElement (23)->getStringAttribute ("Value"), widened.getStringAttribute ("Value"));
 }
 
-TEST_F (ProgramBankModel, RestoringStateSetsEveryValueAndOnlyAValidPosition)
+TEST_F (ProgramBankModel, RestoringStateSetsEveryValueAndTheProgramItWasSavedWith)
 {
     auto bank = openBank();
     bank->loadProgram (4);
     parameter ("sld_Volume").setValueNotifyingHost (0.125f);
     const auto savedState = bank->createStateXml();
 
-    struct Case { const char* programIndex; int expectedCurrent; };
-    const Case cases[] = { { "3", 3 }, { "-1", 7 }, { "10", 7 }, { nullptr, 0 } };
+    // The saved program's ID decides; a state of an older version has only the position, which
+    // counts when the saved name is still there. Otherwise no program is current.
+    struct Case { const char* programIndex; bool keepsId; int expectedCurrent; };
+    const Case cases[] = { { "3", true, 4 }, { "10", true, 4 }, { nullptr, true, 4 },
+                           { "4", false, 4 }, { "3", false, -1 }, { "10", false, -1 }, { "-1", false, 7 } };
 
     for (const auto& c : cases)
     {
@@ -176,9 +179,12 @@ TEST_F (ProgramBankModel, RestoringStateSetsEveryValueAndOnlyAValidPosition)
         else
             program->setAttribute ("ProgramIndex", c.programIndex);
 
+        if (! c.keepsId)
+            program->removeAttribute ("ProgramID");
+
         bank->restoreStateXml (state->toString());
 
-        const auto label = c.programIndex == nullptr ? "missing" : c.programIndex;
+        const auto label = juce::String (c.programIndex == nullptr ? "missing" : c.programIndex) + (c.keepsId ? " with ID" : "");
         EXPECT_EQ (bank->getCurrentProgramIndex(), c.expectedCurrent) << label;
         EXPECT_FLOAT_EQ (parameter ("sld_Volume").getValue(), 0.125f) << label;
         EXPECT_FLOAT_EQ (parameter ("cmb_Type").getValue(), 0.0f) << label;   // program 4, not 7

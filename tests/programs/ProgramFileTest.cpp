@@ -88,7 +88,6 @@ INSTANTIATE_TEST_SUITE_P (DamagedEmptyForeignAndNewer, ProgramFileRefusal, ::tes
     RefusedFile { "bankElementNoVersion", programKind, programFileText ("Name=\"Copied\"", half).toStdString(),            "is not a Corvane program file" },
     RefusedFile { "versionNotANumber",  programKind, programFileText ("FormatVersion=\"one\" Name=\"A\"", half).toStdString(), "format version is not a whole number" },
     RefusedFile { "newerVersion",       programKind, programFileText ("FormatVersion=\"2\" Name=\"A\"", half).toStdString(), "newer Corvane (format 2)" },
-    RefusedFile { "noName",             programKind, programFileText ("FormatVersion=\"1\" Name=\"  \"", half).toStdString(), "has no name" },
     RefusedFile { "valueMissing",       programKind, programFileText ("FormatVersion=\"1\" Name=\"A\"", allButVolume).toStdString(), "\"A\" has no valid value for Volume" },
     RefusedFile { "valueNotANumber",    programKind, programFileText ("FormatVersion=\"1\" Name=\"A\"", volumeNotANumber).toStdString(), "no valid value for Volume" },
     RefusedFile { "nameOnTwoLines",     programKind, programFileText ("FormatVersion=\"1\" Name=\"Two\nlines\"", allButVolume).toStdString(), "\"Two lines\" has no valid value" },
@@ -98,6 +97,14 @@ INSTANTIATE_TEST_SUITE_P (DamagedEmptyForeignAndNewer, ProgramFileRefusal, ::tes
                                                   + programFileText ("Name=\"Bad\"", allButVolume) + "</Corvane>").toStdString(), "program 2 \"Bad\" has no valid value" },
     RefusedFile { "programAsBank",      bankKind,    validProgram ("Alone").toStdString(),                   "is not a Corvane bank file" }
 ), [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST (ProgramFile, ABlankNameIsGivenTheNameOfANewProgram)
+{
+    const auto contents = parseProgram (programFileText ("FormatVersion=\"1\" Name=\"  \"", half));
+
+    ASSERT_FALSE (contents.isRefused()) << contents.error;
+    EXPECT_EQ (contents.programs.getFirst().name, juce::String ("NEW PROGRAM"));
+}
 
 TEST (ProgramFile, ValuesOutOfRangeAreBroughtToTheNearestEndAndSaidSo)
 {

@@ -14,10 +14,17 @@
         announces itself with "ready-crash", then for i up to <count> - 1 stores the program
         "Crash <i>" and sets the setting "Counter" to i, for a test that kills it at random
         moments; it starts after the counter it finds, so a new run goes on where the last died.
+    bank_writer replace <folder> <name to delete> <name to store>
+        deletes the program of the first name from that folder's bank and stores one under the
+        second, as another instance would while this one still lists the first.
+    bank_writer hold <folder>
+        takes that folder's bank lock, announces itself with "ready-hold" and keeps the lock
+        until the file "release" appears (a hung or slow instance).
 */
 namespace
 {
     constexpr int startTimeoutMilliseconds = 30000;
+    constexpr int landingTimeoutMilliseconds = 60000;
     const juce::String bankName ("Corvane");
 
     bool announceAndWait (const juce::File& folder, const juce::String& name)
@@ -51,10 +58,10 @@ namespace
             return 3;
 
         for (int i = 0; i < count; ++i)
-            if (bank.writeProgram (prefix + juce::String (i)) < 0)
+            if (bank.writeProgram (prefix + juce::String (i)) == ProgramBank::writeFailed)
                 return 1;
 
-        return 0;
+        return bank.waitForWaitingChanges (landingTimeoutMilliseconds) ? 0 : 1;
     }
 
     int changeSetting (const juce::String& folder, const juce::String& key, int count)
@@ -64,11 +71,22 @@ namespace
         if (! announceAndWait (folder, key))
             return 3;
 
+        // A change the other writers' lock kept waiting goes out with the next one.
         for (int i = 0; i < count; ++i)
-            if (! settings->setValue (key, juce::String (i)))
-                return 1;
+            settings->setValue (key, juce::String (i));
 
-        return 0;
+        return settings->writePendingChanges (BankFileLock::waitUntilFree) ? 0 : 1;
+    }
+
+    /** A run killed after its store but before its counter left the program there: it is
+        stored again in its place, not beside it. */
+    int storeOrReplace (ProgramBank& bank, const juce::String& name)
+    {
+        for (int position = 0; position < bank.getNumPrograms(); ++position)
+            if (bank.getProgramName (position) == name)
+                return bank.overwriteProgram (bank.getProgram (position));
+
+        return bank.writeProgram (name);
     }
 
     int writeUntilKilled (const juce::String& folder, int count)
@@ -80,8 +98,35 @@ namespace
         juce::File (folder).getChildFile ("ready-crash").create();
 
         for (int i = counter.isEmpty() ? 0 : counter.getIntValue() + 1; i < count; ++i)
-            if (bank.writeProgram ("Crash " + juce::String (i)) < 0 || ! settings->setValue ("Counter", juce::String (i)))
+            if (storeOrReplace (bank, "Crash " + juce::String (i)) == ProgramBank::writeFailed
+                || ! bank.waitForWaitingChanges (landingTimeoutMilliseconds)
+                || ! settings->setValue ("Counter", juce::String (i))
+                || ! settings->writePendingChanges (BankFileLock::waitUntilFree))
                 return 1;
+
+        return 0;
+    }
+
+    int replaceProgram (const juce::String& folder, const juce::String& nameToDelete, const juce::String& nameToStore)
+    {
+        CorvaneAudioProcessor processor;
+        ProgramBank bank (folder, bankName, processor.getParameters());
+
+        for (int position = 0; position < bank.getNumPrograms(); ++position)
+            if (bank.getProgramName (position) == nameToDelete)
+                return bank.deleteProgram (position) && bank.writeProgram (nameToStore) >= 0 ? 0 : 1;
+
+        return 1;
+    }
+
+    int holdLock (const juce::String& folder)
+    {
+        BankFileLock lock (ProgramBank::bankFileFor (folder, bankName));
+        const BankFileLock::ScopedHold hold (lock, BankFileLock::waitUntilFree);
+        juce::File (folder).getChildFile ("ready-hold").create();
+
+        while (! juce::File (folder).getChildFile ("release").exists())
+            juce::Thread::sleep (5);
 
         return 0;
     }
@@ -97,6 +142,12 @@ int main (int argc, char** argv)
 
     if (arguments.size() == 4 && arguments[0] == "settings")
         return changeSetting (arguments[1], arguments[2], arguments[3].getIntValue());
+
+    if (arguments.size() == 4 && arguments[0] == "replace")
+        return replaceProgram (arguments[1], arguments[2], arguments[3]);
+
+    if (arguments.size() == 2 && arguments[0] == "hold")
+        return holdLock (arguments[1]);
 
     if (arguments.size() == 3 && arguments[0] == "crash")
         return writeUntilKilled (arguments[1], arguments[2].getIntValue());

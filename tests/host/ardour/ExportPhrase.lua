@@ -1,14 +1,12 @@
 -- Run by ardour7-lua: a new session at the given rate, one MIDI track with the plug-in as its
 -- instrument (added as the editor's "Add Track" does, strict I/O on), the test phrase in front of
--- it, the session range exported through Ardour's own "WAV @ session-rate" preset, and the
--- session saved.
+-- it, the session range exported through the given export preset, and the session saved.
 -- Arguments: plug-in type (LV2, VST3, LXVST), plug-in name, session folder, export folder,
--- export name, length in samples, sample rate.
+-- export name, length in samples, sample rate, export preset ID.
 
-local pluginType, pluginName, sessionFolder, exportFolder, exportName, lengthText, rateText =
-	arg[1], arg[2], arg[3], arg[4], arg[5], arg[6], arg[7]
+local pluginType, pluginName, sessionFolder, exportFolder, exportName, lengthText, rateText, presetId =
+	arg[1], arg[2], arg[3], arg[4], arg[5], arg[6], arg[7], arg[8]
 
-local wavAtSessionRate = "75969a1c-3133-4694-864b-a1fa50e43348"
 local exportSettleCycles = 4
 -- What the test's wrapper looks for: Ardour got this far.
 local exportFinished, sessionSaved = "export finished", "session saved"
@@ -48,7 +46,7 @@ local function exportPhrase ()
 	export:set_name (exportName)
 	export:set_folder (exportFolder)
 	export:set_range (0, tonumber (lengthText))
-	check (export:set_preset (wavAtSessionRate), "Ardour has no WAV export preset")
+	check (export:set_preset (presetId), "Ardour has no export preset " .. presetId)
 	check (export:run_export (), "the export did not finish")
 	-- The export returns while the process thread may still read through its channels one last
 	-- cycle; Ardour frees them once the script lets go of the export, so let a few cycles pass.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Debian's Ardour, driven headless on its dummy backend, plays a short phrase through each built
 # plug-in format as the instrument of a MIDI track and exports it; every export must have sound
-# with each note where the phrase put it. Ardour sees only the built bundle and its own LV2
+# with each note where the phrase put it, and exact zeros once the instrument has come to rest
+# before the last note. Ardour sees only the built bundle and its own LV2
 # plug-ins, never the LV2 core data, which a stock system lacks.
 # Usage: run-ardour-export.sh LV2-bundle VST3-bundle VST2-file
 set -euo pipefail
@@ -18,9 +19,17 @@ fi
 # Ardour keeps its plug-in scanners beside its libraries.
 ardourLibraries=/usr/lib/ardour7
 sampleRate=48000
-exportSeconds=6
-# start:length (seconds):note for each note of the phrase; gaps let each onset stand out.
-phrase="0.5:0.6:60 1.75:0.6:64 3.0:0.6:67 4.25:0.6:72"
+exportSeconds=13
+# start:length (seconds):note for each note of the phrase; gaps let each onset stand out. The last
+# note comes 7.5 s after the one before it: by then the instrument (the default program, whose
+# reported tail is 5.2 s) has rested for over half a second, which the export must show as exact
+# zeros right up to the note.
+phrase="0.5:0.6:60 1.75:0.6:64 3.0:0.6:67 4.25:0.6:72 11.75:0.6:67"
+restBeforeLastNote=0.5
+# Exported as 32-bit float, undithered (a preset of our own on Ardour's "BWAV 32float Export"
+# format): 16 bits would round a voice that never comes to rest to zeros.
+floatPreset=800ab63c-598a-4386-9e8a-9bcfaa6875fa
+floatFormat=20b4ab09-6452-4cb3-bd66-b921cdbd2942
 # Ardour stops on its own; a hang past this is a failure, and no Ardour is left behind.
 ardourSeconds=180
 
@@ -29,7 +38,19 @@ trap 'rm -rf "$scratch"' EXIT
 
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache
 export LV2_PATH=$scratch/lv2 VST3_PATH=$scratch/vst3 LXVST_PATH=$scratch/vst
-mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts" "$LV2_PATH" "$VST3_PATH" "$LXVST_PATH" "$scratch/export"
+mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts" "$XDG_CONFIG_HOME/ardour7/export" "$LV2_PATH" "$VST3_PATH" "$LXVST_PATH" "$scratch/export"
+
+# Ardour reads export presets from the user's configuration as well as its own.
+cat > "$XDG_CONFIG_HOME/ardour7/export/corvane-float.preset" <<PRESET
+<?xml version="1.0" encoding="UTF-8"?>
+<ExportPreset id="$floatPreset" name="Corvane test: WAV 32-bit float">
+  <ExportFormat id="$floatFormat"/>
+  <ExportFilename>
+    <Folder relative="1" path="export"/>
+    <Field name="timespan" enabled="1"/>
+  </ExportFilename>
+</ExportPreset>
+PRESET
 
 ln -s "$lv2Bundle" "$LV2_PATH/"
 for bundle in $(dpkg-query -L ardour-lv2-plugins 2>/dev/null | grep '\.lv2$'); do
@@ -65,7 +86,7 @@ runArdour() {
     rm -rf "$scratch/session-$name" "$scratch/export/$name.wav"
     # Line-buffered, so what Ardour printed survives an abort.
     timeout --kill-after=10 "$ardourSeconds" stdbuf -oL ardour7-lua "$here/ExportPhrase.lua" "$type" Corvane \
-        "$scratch/session-$name" "$scratch/export" "$name" $((exportSeconds * sampleRate)) "$sampleRate" \
+        "$scratch/session-$name" "$scratch/export" "$name" $((exportSeconds * sampleRate)) "$sampleRate" "$floatPreset" \
         > "$log" 2>&1 || status=$?
     grep -v "^\[ERROR\]: Ignored format" "$log" || true
 }
@@ -97,7 +118,7 @@ for format in LV2:LV2 VST3:VST3 VST2:LXVST; do
     fi
 
     blockSize=$(sed -n 's/^block size: //p' "$log")
-    python3 "$here/check_export.py" "$scratch/export/$name.wav" "$name" "${blockSize:-0}" $phrase || failed=1
+    python3 "$here/check_export.py" "$scratch/export/$name.wav" "$name" "${blockSize:-0}" "$restBeforeLastNote" $phrase || failed=1
 done
 
 exit $failed
