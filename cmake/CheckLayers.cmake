@@ -4,24 +4,26 @@
 # The layers, each with the folders it may include from (besides its own):
 #   model        the parameter model, embedded resources, text checks; nothing of ours
 #   engine       the sound: the voice, the effects and the output stage; plain C++, nothing of ours
+#   midi         MIDI input: raw MIDI into the instrument's calls; plain C++, nothing of ours
 #   programs     the bank and program files: model
 #   widgets      the skin's controls; nothing of ours
 #   editor       the window: widgets, model, programs (never the processor: it sees only its
 #                EditorConnection)
-#   processor    the sound path and the host's side: model, engine, programs,
+#   processor    the sound path and the host's side: model, engine, midi, programs,
 #                editor (to create the editor)
 #   standalone   the application around the processor: everything above
 # Tests, benchmarks and tools may include anything.
 
-set(layers model engine programs widgets editor processor standalone)
+set(layers model engine midi programs widgets editor processor standalone)
 
 set(allowed_model "")
 set(allowed_engine "")
+set(allowed_midi "")
 set(allowed_programs model)
 set(allowed_widgets "")
 set(allowed_editor widgets model programs)
-set(allowed_processor model engine programs editor)
-set(allowed_standalone model engine programs widgets editor processor)
+set(allowed_processor model engine midi programs editor)
+set(allowed_standalone model engine midi programs widgets editor processor)
 
 if(NOT SOURCE_ROOT)
     message(FATAL_ERROR "CheckLayers: SOURCE_ROOT is not set")

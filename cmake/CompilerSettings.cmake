@@ -44,6 +44,23 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CORVANE_SANITIZER STREQUAL "" AND NOT 
     add_link_options(-Wl,-z,relro,-z,now)
 endif()
 
+# A framework-free folder (engine/, midi/) as its own library of the .cpp and .h files beside the
+# calling CMakeLists.txt. Linked into every plug-in binary: its symbols stay inside each one, so
+# a host that loads two Corvane formats side by side never binds one binary's calls to the
+# other's code.
+function(corvane_add_plain_library name)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE corvane_warnings)
+    add_dependencies(${name} corvane_layers)
+    set_target_properties(${name} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
 # The sound must be the same bits whatever the target machine: a compiler that fuses a * b + c
 # into one instruction (any build for a CPU with FMA) rounds once where the code rounds twice.
 if(NOT MSVC)

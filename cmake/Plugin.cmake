@@ -161,6 +161,7 @@ target_link_libraries(Corvane
         corvane_editor
     PUBLIC
         corvane_engine
+        corvane_midi
         corvane_resources)
 
 # What the test programs and tools link: the plug-in's shared code with the framework compiled

@@ -92,8 +92,8 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
     stopTimer();
 
     // An editor closed in the middle of a drag must not leave the host recording.
-    for (int index = 0; parametersInGesture != 0; ++index, parametersInGesture >>= 1)
-        if ((parametersInGesture & 1) != 0)
+    for (int index = 0; index < numParameters; ++index)
+        if (parametersInGesture[(size_t) index])
             processor.getParameterAt (index).endChangeGesture();
 
     // The strip releases its held keys into the surface's keyboard state as it goes.
@@ -204,6 +204,13 @@ void CorvaneAudioProcessorEditor::refreshGlobalSettings()
     {
         ui->setControlValue (controlId, value);
     });
+
+    if (auto* learned = ui->findLabel ("lbl_MidiLearn"))
+    {
+        const auto lines = processor.describeLearnedControllers();
+        learned->setText ("MIDI learn (right-click a control): " + (lines.isEmpty() ? juce::String ("none") : lines),
+                          juce::dontSendNotification);
+    }
 }
 
 /** What the bank or the settings store had to set aside or recover, told once. Not modal: the
@@ -333,6 +340,8 @@ void CorvaneAudioProcessorEditor::actionListenerCallback (const juce::String& me
         programControls->showCurrentProgram();
         showRecoveryNotice();
     }
+    else if (message == EditorConnection::settingsChangedMessage)
+        refreshGlobalSettings();
 }
 
 void CorvaneAudioProcessorEditor::updateParameterControl (int index)
@@ -362,9 +371,14 @@ void CorvaneAudioProcessorEditor::updateAllParameterControls()
 //==============================================================================
 void CorvaneAudioProcessorEditor::handleControlChange (const juce::String& controlId, double value)
 {
-    if (handlePanelCommand (controlId)
-        || GlobalSettingsControls::handleChange (processor, controlId, value, [this] { showSettingsSaveError(); })
-        || programControls->handleCommand (controlId, value))
+    if (GlobalSettingsControls::handleChange (processor, controlId, value, [this] { showSettingsSaveError(); }))
+    {
+        // A way of playing changes its parts too: the page shows what is now stored.
+        refreshGlobalSettings();
+        return;
+    }
+
+    if (handlePanelCommand (controlId) || programControls->handleCommand (controlId, value))
         return;
 
     applyControlToParameter (controlId, value);
@@ -417,7 +431,7 @@ void CorvaneAudioProcessorEditor::applyControlToParameter (const juce::String& c
 
     // Hosts record touch automation between a gesture's begin and end: a drag is one gesture
     // (see setParameterGesture), a click or a choice is a gesture of its own.
-    const auto isSingleChange = (parametersInGesture & (std::uint32_t { 1 } << index)) == 0;
+    const auto isSingleChange = ! parametersInGesture[(size_t) index];
 
     if (isSingleChange)
         parameter.beginChangeGesture();
@@ -437,13 +451,10 @@ void CorvaneAudioProcessorEditor::setParameterGesture (const juce::String& contr
     if (! juce::isPositiveAndBelow (index, numParameters))
         return;
 
-    const auto bit = std::uint32_t { 1 } << index;
-    const auto isInGesture = (parametersInGesture & bit) != 0;
-
-    if (isStarting == isInGesture)
+    if (isStarting == parametersInGesture[(size_t) index])
         return;
 
-    parametersInGesture ^= bit;
+    parametersInGesture.flip ((size_t) index);
     auto& parameter = processor.getParameterAt (index);
 
     if (isStarting)
@@ -465,9 +476,47 @@ void CorvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
     const auto index = parameterIndexForId (pressed->getComponentID());
 
-    if (juce::isPositiveAndBelow (index, numParameters))
-        showValueBubble (pressed->getComponentID(),
-                         plainValue (parameterTable[(size_t) index], processor.getParameterAt (index).getValue()));
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return;
+
+    if (event.mods.isPopupMenu())
+    {
+        midiLearnMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (pressed),
+                                       [safeThis = juce::Component::SafePointer<CorvaneAudioProcessorEditor> (this), index] (int result)
+                                       {
+                                           if (safeThis != nullptr)
+                                               safeThis->handleMidiLearnChoice (index, result);
+                                       });
+        return;
+    }
+
+    showValueBubble (pressed->getComponentID(),
+                     plainValue (parameterTable[(size_t) index], processor.getParameterAt (index).getValue()));
+}
+
+namespace
+{
+    enum MidiLearnItem { learnItem = 1, forgetItem = 2 };
+}
+
+juce::PopupMenu CorvaneAudioProcessorEditor::midiLearnMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (learnItem, "Learn MIDI controller");
+    menu.addItem (forgetItem, "Forget");
+    return menu;
+}
+
+void CorvaneAudioProcessorEditor::handleMidiLearnChoice (int parameterIndex, int menuResult)
+{
+    if (menuResult == learnItem)
+        processor.learnMidiController (parameterIndex);
+
+    if (menuResult == forgetItem)
+    {
+        processor.forgetMidiController (parameterIndex);
+        refreshGlobalSettings();
+    }
 }
 
 void CorvaneAudioProcessorEditor::showValueBubble (const juce::String& controlId, double value)

@@ -5,6 +5,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "model/ParameterTable.h"
+
+#include <bitset>
 #include <memory>
 
 class EditorConnection;
@@ -39,8 +42,14 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Presses anywhere on the surface: remembers where, and shows a parameter's value. */
+    /** Presses anywhere on the surface: remembers where, and shows a parameter's value; a
+        right-click on a parameter's control opens its MIDI learn menu instead. */
     void mouseDown (const juce::MouseEvent& event) override;
+
+    /** The menu a right-click on a parameter's control opens: "Learn MIDI controller" (the
+        next controller moved is bound to the parameter) and "Forget" (its binding is removed). */
+    static juce::PopupMenu midiLearnMenu();
+    void handleMidiLearnChoice (int parameterIndex, int menuResult);
 
     void actionListenerCallback (const juce::String& message) override;
 
@@ -111,7 +120,7 @@ private:
     juce::Rectangle<int> pressedBounds;
 
     // Parameters whose control the user is dragging: their changes already sit inside a gesture.
-    std::uint32_t parametersInGesture = 0;
+    std::bitset<numParameters> parametersInGesture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)
 };

@@ -23,6 +23,7 @@ public:
         ("UpdateParameter=<index>"), or the current program did. */
     static inline const juce::String updateParameterPrefix { "UpdateParameter=" };
     static inline const juce::String programChangedMessage { "ProgramChanged" };
+    static inline const juce::String settingsChangedMessage { "SettingsChanged" };
 
     /** Where the instrument tells the editor of changes it did not make itself. */
     virtual juce::ActionBroadcaster& getEditorMessages() = 0;
@@ -66,4 +67,12 @@ public:
 
     /** Without a host there may be no MIDI keyboard: the editor then shows its own. */
     virtual bool isStandaloneApplication() const noexcept = 0;
+
+    /** MIDI learn for a parameter's control: the next controller moved is bound to it, or its
+        binding is forgotten; bindings are global options. */
+    virtual void learnMidiController (int parameterIndex) = 0;
+    virtual void forgetMidiController (int parameterIndex) = 0;
+
+    /** The learned controllers in words, joined by commas ("CC 30: Delay Level, CC 2: Volume"). */
+    virtual juce::String describeLearnedControllers() const = 0;
 };

@@ -20,6 +20,18 @@ namespace
         { "cmb_ExpressionCC",  "ExpressionCC",  "3",  1 },
         { "cmb_VibratoCC",     "VibratoCC",     "0",  1 },
         { "btn_ReceiveMidiPC", "ReceiveMidiPC", "1",  0 },
+        // How the instrument's dynamics are played: a way of playing, then its parts. The source
+        // list starts with channel pressure (stored as -1) before controllers 0 ... 119.
+        { "cmb_Playing",          "Playing",          "0",   1 },
+        { "cmb_DynamicsSource",   "DynamicsSource",   "11",  2 },
+        { "btn_Dynamics14Bit",    "Dynamics14Bit",    "0",   0 },
+        { "btn_DynamicsInvert",   "DynamicsInvert",   "0",   0 },
+        { "sld_DynamicsMinimum",  "DynamicsMinimum",  "0",   0 },
+        { "sld_DynamicsMaximum",  "DynamicsMaximum",  "127", 0 },
+        { "sld_DynamicsCurve",    "DynamicsCurve",    "0",   0 },
+        { "btn_BreathStart",      "BreathStart",      "0",   0 },
+        { "sld_BreathThreshold",  "BreathThreshold",  "10",  0 },
+        { "btn_PedalPolarity",    "PedalPolarity",    "0",   0 },
     };
 
     /** Whole numbers without a decimal point ("11", "0"), as the settings file expects. */

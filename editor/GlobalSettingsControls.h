@@ -6,8 +6,9 @@
 
 class EditorConnection;
 
-/** The settings page: the five controls that show and change the options shared by every
-    instance (tuning, receive channel, expression and vibrato controllers, program change).
+/** The settings page: the controls that show and change the options shared by every instance
+    (tuning, receive channel, expression and vibrato controllers, program change, and how the
+    dynamics are played: a way of playing and its parts, breath start, the pedal's polarity).
     Message thread. */
 namespace GlobalSettingsControls
 {

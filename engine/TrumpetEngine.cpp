@@ -42,6 +42,11 @@ namespace
     constexpr float softestBreathAttackSeconds = 0.12f;
     constexpr float softestVelocity = 20.0f;
 
+    // Played from breath: full breath gives the keyboard's full expression, no breath silence;
+    // and a sustain above any envelope's peak, so that a held note holds its level.
+    constexpr float breathExpressionScale = 1.1f;
+    constexpr float heldSustain = 2.0f;
+
     constexpr float autoVibratoTarget = 0.015f;
     // Every note-on retriggers the shape envelope to an output peak of 0.3 (the square root).
     constexpr float shapePeak = 0.5477226f;
@@ -312,7 +317,9 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
 
         const auto noise = chaoticNoise (chaosState) * breathNoiseLevel;
         const auto colouredNoise = noiseFilter.process (noiseComb.process (noise));
-        const auto breath = noiseEnvelope.tick() * colouredNoise;
+        // Played from breath, the breath noise is as strong as the breath that makes it.
+        const auto noiseDrive = breathSetsLevel ? pressure * (1.0f / breathExpressionScale) : 1.0f;
+        const auto breath = noiseEnvelope.tick() * colouredNoise * noiseDrive;
 
         lipOscillator.setPhaseIncrement (freq * bendFactor * vib * twoPi * lipOscillator.getInverseSampleRate());
         const auto lip = lipOscillator.step();
@@ -427,13 +434,16 @@ void TrumpetEngine::startDetachedNote (int offsetNote, float vn) noexcept
     const auto widening = dynamicRange * softness;
     const auto attack = writtenBreathAttackSeconds + widening * (softestBreathAttackSeconds - writtenBreathAttackSeconds);
     breathEnvelope.setTimes (attack, breathEnvelope.getDecayTime(), breathEnvelope.getSustainLevel(), breathEnvelope.getReleaseTime());
-    velocityLevelDb = -widening * std::max (0.0f, widenedVelocitySpanDb - MeasuredLevels::velocitySpanDb[(std::size_t) instrumentType]);
+    // Played from breath, the level is the breath's: every velocity sounds as the loudest.
+    const auto levelVelocity = breathSetsLevel ? 1.0f : vn;
+    velocityLevelDb = breathSetsLevel ? 0.0f
+                                      : -widening * std::max (0.0f, widenedVelocitySpanDb - MeasuredLevels::velocitySpanDb[(std::size_t) instrumentType]);
 
     // A note after silence starts at its own level rather than gliding from the last one's.
     startVoicingGainAtTarget = breathEnvelope.isIdle();
 
-    breathEnvelope.trigger (squareRoot ((1.0f - velocitySensitivity * (1.0f - vn)) * (1.0f - kn) * registerGain));
-    swellEnvelope.trigger (squareRoot (vn * 0.2f));
+    breathEnvelope.trigger (squareRoot ((1.0f - velocitySensitivity * (1.0f - levelVelocity)) * (1.0f - kn) * registerGain));
+    swellEnvelope.trigger (squareRoot (levelVelocity * 0.2f));
     noiseEnvelope.trigger (squareRoot (vn * 0.5f));
 }
 
@@ -563,7 +573,22 @@ void TrumpetEngine::setBendDownRange (int semitones) noexcept
 }
 
 //==============================================================================
-void TrumpetEngine::setExpression (float x) noexcept             { wake(); expression = x * 0.75f + 0.35f; }
+void TrumpetEngine::setExpression (float x) noexcept
+{
+    wake();
+    expressionAmount = x;
+    expression = breathSetsLevel ? x * breathExpressionScale : x * 0.75f + 0.35f;
+}
+
+void TrumpetEngine::setBreathSetsLevel (bool on) noexcept
+{
+    if (breathSetsLevel == on)
+        return;
+
+    breathSetsLevel = on;
+    setExpression (expressionAmount);
+    setNoteDuration (noteDurationAmount);
+}
 void TrumpetEngine::setAftertouch (float x) noexcept             { wake(); aftertouch = x * aftertouchSensitivity; }
 void TrumpetEngine::setAftertouchSensitivity (float x) noexcept  { aftertouchSensitivity = x; }
 void TrumpetEngine::setAftertouchLag (float x) noexcept          { aftertouchSmoother.setTime (x * 550.0f + 50.0f); }
@@ -591,8 +616,11 @@ void TrumpetEngine::setLegatoClarity (float x) noexcept
 
 void TrumpetEngine::setNoteDuration (float x) noexcept
 {
-    breathEnvelope.setTimes (0.012f, std::max (0.002f, x * 8.0f + 8.0f), 0.0f, 0.02f);
-    swellEnvelope.setTimes (0.85f, std::max (0.002f, x * 5.1f + 5.1f), 0.0f, 0.02f);
+    // Played from breath, the envelopes hold their peak: the breath alone lets the note fall.
+    noteDurationAmount = x;
+    const auto sustain = breathSetsLevel ? heldSustain : 0.0f;
+    breathEnvelope.setTimes (0.012f, std::max (0.002f, x * 8.0f + 8.0f), sustain, 0.02f);
+    swellEnvelope.setTimes (0.85f, std::max (0.002f, x * 5.1f + 5.1f), sustain, 0.02f);
 }
 
 void TrumpetEngine::setVibratoDepth (float x) noexcept

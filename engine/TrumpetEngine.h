@@ -122,6 +122,12 @@ public:
     /** 0 ... 1: evens the steady level from key to key by the measured correction. */
     void setRegisterBalance (float x) noexcept;
 
+    /** Played from a breath controller: expression then runs from silence (0) to full, a held
+        note keeps the level the breath gives it instead of dying away, and velocity shapes only
+        the attack (its breath noise and, with Dynamic Range, its length) and the legato glide,
+        never the sustained level. Off, the voice is the keyboard's. */
+    void setBreathSetsLevel (bool on) noexcept;
+
     /** Resets the voice before switching, so the change is never heard mid-note. */
     void setPedalBendEnabled (bool on) noexcept;
     void setPedal (bool down) noexcept;
@@ -223,6 +229,9 @@ private:
     float aftertouchSensitivity = 0.5f;
     float aftertouch = 0.0f;
     float expression = 1.1f;
+    float expressionAmount = 1.0f;
+    float noteDurationAmount = 0.0f;
+    bool breathSetsLevel = false;
     float pressure = 1.0f;
     float vibratoRate = 4.9f;
     float controllerVibratoDepth = 0.0f;

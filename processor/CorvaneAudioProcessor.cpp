@@ -16,7 +16,6 @@
 namespace
 {
     constexpr float constructionSampleRate = 44100.0f;
-    constexpr int allChannels = 17;
 
     // How often the message thread passes on what the audio thread flagged.
     constexpr int announceIntervalMilliseconds = 15;
@@ -60,6 +59,9 @@ namespace
         const juce::String expressionCC { "ExpressionCC" };
         const juce::String vibratoCC { "VibratoCC" };
         const juce::String receiveMidiPC { "ReceiveMidiPC" };
+        const juce::String playing { "Playing" };
+        const juce::String dynamicsSource { "DynamicsSource" };
+        const juce::String midiLearn { "MidiLearn" };
     }
 
     // The controllers a user can choose for expression and vibrato, by their stored index.
@@ -256,9 +258,12 @@ void CorvaneAudioProcessor::releaseResources()
 
 void CorvaneAudioProcessor::silenceSoundObjects()
 {
+    // Emptied lines alone are not silence: the delay's last output and the reverb's damping
+    // filters feed back into them, and would bring the old sound back as faint echoes.
     engine->reset();
     stereoDelay->reset();
-    reverb->clear();
+    stereoDelay->silence();
+    reverb->silence();
     outputCeiling.reset();
 }
 
@@ -293,6 +298,12 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     blockSnapshot = programSnapshot.acquire();
 
     chainRest->setEnabled (chainMayRest.load());
+    if (const auto* options = midiOptions.acquire())
+    {
+        midiInput.setOptions (*options);
+        engine->setBreathSetsLevel (options->breathSetsLevel);
+    }
+
     takeRequestsFromOtherThreads();
     takeKeyboardEvents();
     renderWithEvents (buffer, midiMessages);
@@ -335,14 +346,10 @@ void CorvaneAudioProcessor::takeKeyboardEvents()
 {
     // The keyboards' notes join the events kept from earlier blocks, which act at this block's
     // first sample. The player meant them for this instrument: they carry the channel it listens
-    // to now, so a note-off always passes the same filter as its note-on. Whatever does not fit
-    // stays in the queue for the next block.
-    const auto receiveChannel = midiChannel.load();
-    const auto channelBits = (std::uint8_t) (receiveChannel >= 1 && receiveChannel < allChannels ? receiveChannel - 1 : 0);
-
+    // to now. Whatever does not fit stays in the queue for the next block.
     keyboardEvents.pop (MidiEventQueue::capacity - carriedEvents.size(), [&] (MidiEventQueue::Event event)
     {
-        event.bytes[0] = (std::uint8_t) ((event.bytes[0] & 0xF0) | channelBits);
+        event.bytes[0] = midiInput.addressedToInstrument (event.bytes[0]);
         carriedEvents.push (event.bytes, event.size);
     });
 }
@@ -371,7 +378,7 @@ void CorvaneAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, 
             if (carriedDone < carriedEvents.size())
             {
                 const auto& event = carriedEvents[carriedDone++];
-                handleMidiEvent (event.bytes, event.size);
+                midiInput.handle (event.bytes, event.size);
                 continue;
             }
 
@@ -382,7 +389,7 @@ void CorvaneAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, 
 
                 if (eventPosition == position || ! canRender)
                 {
-                    handleMidiEvent (metadata.data, metadata.numBytes);
+                    midiInput.handle (metadata.data, metadata.numBytes);
                     ++next;
                     continue;
                 }
@@ -535,7 +542,7 @@ void CorvaneAudioProcessor::runSwitch()
     switchingNow = true;
     wakeChain();
 
-    if (request.program >= 0 || request.hostProgram)
+    if (request.program >= 0 || request.hostProgram || request.soundOff)
         silenceSoundObjects();
 
     if (request.tuning)
@@ -547,7 +554,7 @@ void CorvaneAudioProcessor::runSwitch()
     if (request.program >= 0)
         applyProgramValues (request.program);
 
-    applyMailbox (std::exchange (heldValues, 0u));
+    applyMailbox (std::exchange (heldValues, ParameterMask::Word { 0 }));
 
     if (request.instrumentType)
         engine->setInstrumentType (switches.instrumentType);
@@ -573,69 +580,60 @@ void CorvaneAudioProcessor::applyProgramValues (int index)
 }
 
 //==============================================================================
-void CorvaneAudioProcessor::handleMidiEvent (const juce::uint8* bytes, int size)
+MidiInput::ControllerMap CorvaneAudioProcessor::controllerParameters() noexcept
 {
-    // Only channel messages matter; system messages of any length are passed over unread.
-    if (size < 1 || bytes[0] >= 0xF0)
-        return;
-
-    const auto status = bytes[0];
-    const auto kind = status & 0xF0;
-    const int data1 = size > 1 ? bytes[1] : 0;
-    const int data2 = size > 2 ? bytes[2] : 0;
-
-    const int channel = (status & 0x0F) + 1;
-    const int receiveChannel = midiChannel.load();
-
-    if (receiveChannel < allChannels && channel != receiveChannel)
-        return;
-
-    wakeChain();
-
-    if (kind == 0x90 && data2 != 0)
-        engine->noteOn (data1, data2);
-
-    if (kind == 0x80 || (kind == 0x90 && data2 == 0))
-        engine->noteOff (data1);
-
-    if (kind == 0xE0)
-        engine->setPitchBend ((float) ((data2 * 128) + data1) / 16383.0f - 0.5f);
-
-    if (kind == 0xD0)
-        engine->setAftertouch ((float) data1 / 127.0f);
-
-    if (kind == 0xB0)
-        handleController (data1, (float) data2 / 127.0f);
-
-    if (kind == 0xC0 && receiveProgramChange.load() && blockSnapshot != nullptr && data1 < blockSnapshot->size())
-        setCurrentProgram (data1);
-}
-
-void CorvaneAudioProcessor::handleController (int controller, float value)
-{
-    constexpr int sustainPedal = 64;
-
-    if (controller == expressionCC.load())
-    {
-        setParameterOnAudioThread ((int) ParameterIndex::expression, value);
-        return;
-    }
-
-    if (controller == vibratoCC.load())
-    {
-        engine->setVibratoDepth (value);
-        return;
-    }
-
-    if (controller == sustainPedal)
-    {
-        engine->setPedal (value >= 0.5f);
-        return;
-    }
+    auto map = MidiInput::noControllers();
 
     for (int index = 0; index < numParameters; ++index)
-        if (parameterTable[(size_t) index].midiCC == controller)
-            setParameterOnAudioThread (index, value);
+        if (juce::isPositiveAndBelow (parameterTable[(size_t) index].midiCC, (int) map.size()))
+            map[(size_t) parameterTable[(size_t) index].midiCC] = (std::int8_t) index;
+
+    return map;
+}
+
+void CorvaneAudioProcessor::wake()                                  { wakeChain(); }
+void CorvaneAudioProcessor::noteOn (int note, int velocity)         { engine->noteOn (note, velocity); }
+void CorvaneAudioProcessor::noteOff (int note)                      { engine->noteOff (note); }
+void CorvaneAudioProcessor::setPitchBend (float bend)               { engine->setPitchBend (bend); }
+void CorvaneAudioProcessor::setAftertouch (float pressure)          { engine->setAftertouch (pressure); }
+void CorvaneAudioProcessor::setVibratoDepth (float depth)           { engine->setVibratoDepth (depth); }
+void CorvaneAudioProcessor::setPedal (bool down)                    { engine->setPedal (down); }
+void CorvaneAudioProcessor::setExpression (float value)             { setParameterOnAudioThread ((int) ParameterIndex::expression, value); }
+void CorvaneAudioProcessor::setControllerParameter (int index, float value) { setParameterOnAudioThread (index, value); }
+
+void CorvaneAudioProcessor::releaseAllKeys()
+{
+    // The sounding key goes last: let go while others are held, the voice would glide to one of
+    // them instead of releasing.
+    auto& voice = *engine;
+    const auto sounding = voice.getCurrentNote() - voice.getNoteOffset();
+
+    for (int note = 0; note < 128; ++note)
+        if (note != sounding && voice.isKeyHeld (note))
+            voice.noteOff (note);
+
+    if (voice.isKeyHeld (sounding))
+        voice.noteOff (sounding);
+}
+
+void CorvaneAudioProcessor::silenceAllSound()
+{
+    // The switch fade takes the output down in a few milliseconds; at silence the voice, the
+    // delay and the reverb are emptied, and the events after this one act from there.
+    switchRequest.soundOff = true;
+    requestSwitch();
+}
+
+void CorvaneAudioProcessor::controllerLearned (int controller, int parameterIndex)
+{
+    // The settings file is the message thread's: the timer stores the binding.
+    learnedBinding.store (controller * 256 + parameterIndex);
+}
+
+void CorvaneAudioProcessor::selectProgram (int program)
+{
+    if (blockSnapshot != nullptr && program < blockSnapshot->size())
+        setCurrentProgram (program);
 }
 
 void CorvaneAudioProcessor::setParameterOnAudioThread (int index, float normalisedValue)
@@ -645,13 +643,13 @@ void CorvaneAudioProcessor::setParameterOnAudioThread (int index, float normalis
     auto* parameter = getParameters()[index];
     parameter->setValue (normalisedValue);
     applyNewestValue (index, normalisedValue);
-    parametersToNotify.fetch_or (std::uint32_t { 1 } << index);
+    parametersToNotify.fetch_or (ParameterMask::bitFor (index));
 }
 
 void CorvaneAudioProcessor::applyNewestValue (int index, float normalisedValue)
 {
     // This value is newer than any from another thread still waiting in the mailbox.
-    const auto bit = std::uint32_t { 1 } << index;
+    const auto bit = ParameterMask::bitFor (index);
     pendingMask.fetch_and (~bit);
     heldValues &= ~bit;
     applyParameter (index, sanitised (normalisedValue));
@@ -676,7 +674,7 @@ void CorvaneAudioProcessor::parameterValueChanged (int parameterIndex, float new
     }
 
     pendingValues[(size_t) parameterIndex].store (sanitised (newValue));
-    pendingMask.fetch_or (std::uint32_t { 1 } << parameterIndex);
+    pendingMask.fetch_or (ParameterMask::bitFor (parameterIndex));
 }
 
 float CorvaneAudioProcessor::sanitised (float value) noexcept
@@ -692,14 +690,12 @@ void CorvaneAudioProcessor::announceParameter (int index)
     if (! isRenderingOnThisThread() && juce::MessageManager::existsAndIsCurrentThread())
         sendActionMessage (updateParameterPrefix + juce::String (index));
     else
-        parametersToAnnounce.fetch_or (std::uint32_t { 1 } << index);
+        parametersToAnnounce.fetch_or (ParameterMask::bitFor (index));
 }
 
-void CorvaneAudioProcessor::applyMailbox (std::uint32_t mask)
+void CorvaneAudioProcessor::applyMailbox (ParameterMask::Word mask)
 {
-    for (int index = 0; mask != 0; ++index, mask >>= 1)
-        if ((mask & 1) != 0)
-            applyParameter (index, pendingValues[(size_t) index].load());
+    ParameterMask::forEach (mask, [this] (int index) { applyParameter (index, pendingValues[(size_t) index].load()); });
 }
 
 void CorvaneAudioProcessor::applyParameter (int index, float normalisedValue)
@@ -847,6 +843,7 @@ void CorvaneAudioProcessor::sendKeyboardBacklog()
 void CorvaneAudioProcessor::timerCallback()
 {
     sendKeyboardBacklog();
+    storeLearnedController();
 
     if (++intervalsSinceFileCheck >= sharedFileCheckIntervals)
     {
@@ -856,20 +853,20 @@ void CorvaneAudioProcessor::timerCallback()
 
     // The message thread's side of what the audio thread could only flag. Values it set are
     // passed to the parameters' listeners (the host's wrapper, this processor's editor) here.
-    auto changed = parametersToNotify.exchange (0);
     const auto& parameters = getParameters();
     {
         const ThreadMark notifying (notifyingThread);
 
-        for (int index = 0; changed != 0; ++index, changed >>= 1)
-            if ((changed & 1) != 0)
-                parameters[index]->sendValueChangedMessageToListeners (parameters[index]->getValue());
+        ParameterMask::forEach (parametersToNotify.exchange (0), [&] (int index)
+        {
+            parameters[index]->sendValueChangedMessageToListeners (parameters[index]->getValue());
+        });
     }
-    auto mask = parametersToAnnounce.exchange (0);
 
-    for (int index = 0; mask != 0; ++index, mask >>= 1)
-        if ((mask & 1) != 0)
-            sendActionMessage (updateParameterPrefix + juce::String (index));
+    ParameterMask::forEach (parametersToAnnounce.exchange (0), [this] (int index)
+    {
+        sendActionMessage (updateParameterPrefix + juce::String (index));
+    });
 
     if (programChangeToAnnounce.exchange (false))
     {
@@ -877,6 +874,42 @@ void CorvaneAudioProcessor::timerCallback()
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
         sendActionMessage (programChangedMessage);
     }
+}
+
+void CorvaneAudioProcessor::storeLearnedController()
+{
+    const auto binding = learnedBinding.exchange (-1);
+    const auto parameterIndex = binding % 256;
+
+    if (binding < 0 || parameterIndex != learningParameter.load())
+        return;
+
+    learningParameter = -1;
+    setGlobalSetting (SettingKeys::midiLearn, PlayingSettings::withLearned (getSetting (SettingKeys::midiLearn, {}),
+                                                                            binding / 256, parameterIndex));
+    sendActionMessage (settingsChangedMessage);
+}
+
+juce::String CorvaneAudioProcessor::describeLearnedControllers() const
+{
+    return PlayingSettings::describeLearned (getSetting (SettingKeys::midiLearn, {}));
+}
+
+void CorvaneAudioProcessor::learnMidiController (int parameterIndex)
+{
+    if (! juce::isPositiveAndBelow (parameterIndex, numParameters))
+        return;
+
+    learningParameter = parameterIndex;
+    publishMidiOptions();
+}
+
+void CorvaneAudioProcessor::forgetMidiController (int parameterIndex)
+{
+    if (learningParameter.load() == parameterIndex)
+        learningParameter = -1;
+
+    setGlobalSetting (SettingKeys::midiLearn, PlayingSettings::withoutLearned (getSetting (SettingKeys::midiLearn, {}), parameterIndex));
 }
 
 /** Other instances and processes change the bank and the settings: this instance's list, the
@@ -931,14 +964,24 @@ void CorvaneAudioProcessor::loadGlobalSettings()
     vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
     globalTuning = decodeTuning (getSetting (SettingKeys::globalTuning, "11"));
 
+    publishMidiOptions();
+
     // Opening the settings page reloads too; a reset there would cut a sounding note.
     if (soundObjectsBuilt.load() && globalTuning.load() != previousTuning)
         retuneEngine();
 }
 
+void CorvaneAudioProcessor::publishMidiOptions()
+{
+    const auto getter = [this] (const juce::String& key, const juce::String& defaultText) { return getSetting (key, defaultText); };
+    auto options = PlayingSettings::decode (getter, midiChannel.load(), receiveProgramChange.load(), expressionCC.load(), vibratoCC.load());
+    options.learningParameter = learningParameter.load();
+    midiOptions.publish (std::make_unique<MidiInput::Options> (options));
+}
+
 bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& text)
 {
-    const bool written = settingsStore->setValue (key, text);
+    bool written = settingsStore->setValue (key, text);
 
     if (key == SettingKeys::globalTuning)
     {
@@ -955,12 +998,26 @@ bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juc
     }
     else if (key == SettingKeys::expressionCC)
     {
+        // The expression controller is the dynamics' source, whichever control chose it.
         expressionCC = decodeController (getSetting (SettingKeys::expressionCC, "3"));
+        written = settingsStore->setValue (SettingKeys::dynamicsSource, juce::String (expressionCC.load())) && written;
     }
     else if (key == SettingKeys::vibratoCC)
     {
         vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
     }
+
+    // A way of playing sets all the dynamics' parts; the player may then change any of them.
+    if (key == SettingKeys::playing)
+    {
+        const auto parts = PlayingSettings::partsOf (text, expressionCC.load());
+
+        for (const auto& part : parts.getAllKeys())
+            written = settingsStore->setValue (part, parts[part]) && written;
+    }
+
+    if (key != SettingKeys::globalTuning)
+        publishMidiOptions();
 
     return written;
 }

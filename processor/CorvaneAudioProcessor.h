@@ -6,9 +6,13 @@
 #include "editor/EditorConnection.h"
 #include "processor/AudioThreadGuard.h"
 #include "processor/KeyboardEventQueue.h"
+#include "processor/PlayingSettings.h"
 #include "engine/OutputCeiling.h"
-#include "processor/MidiEventQueue.h"
+#include "midi/MidiEventQueue.h"
+#include "midi/MidiInput.h"
+#include "midi/MidiSink.h"
 #include "model/ParameterTable.h"
+#include "processor/ParameterMask.h"
 #include "processor/ProgramSnapshot.h"
 #include "processor/SnapshotExchange.h"
 #include "processor/SoundingNotes.h"
@@ -29,7 +33,7 @@ class SwitchFade;
 class ChainRest;
 
 /** The object the host talks to: identity, parameters, the sound path and the message channel to
-    the editor ("UpdateParameter=<index>" and "ProgramChanged").
+    the editor ("UpdateParameter=<index>", "ProgramChanged" and "SettingsChanged").
 
     Threads. The audio thread (processBlock) never blocks, allocates, reads or writes a file or
     posts a message, and no other thread ever delays or silences it:
@@ -62,6 +66,7 @@ class ChainRest;
 class CorvaneAudioProcessor : public juce::AudioProcessor,
                               public juce::ActionBroadcaster,
                               public EditorConnection,
+                              private MidiSink,
                               private juce::AudioProcessorParameter::Listener,
                               private juce::Timer
 {
@@ -193,6 +198,19 @@ public:
     /** The folder of the bank and settings files, ending in a separator. Thread: any. */
     const juce::String& getSettingsFolder() const noexcept { return settingsFolder; }
 
+    /** MIDI learn: the next controller moved is bound to the parameter, stored with the global
+        options (the binding goes before the controller's other uses). Thread: message. */
+    void learnMidiController (int parameterIndex) override;
+
+    /** Removes the parameter's learned controller. Thread: message. */
+    void forgetMidiController (int parameterIndex) override;
+
+    /** Thread: message. */
+    juce::String describeLearnedControllers() const override;
+
+    /** The parameter waiting to learn a controller, or -1. Thread: any. */
+    int getLearningParameter() const noexcept       { return learningParameter.load(); }
+
     /** The decoded global options. Thread: any. */
     int getMidiChannel() const noexcept             { return midiChannel; }
     bool getReceiveProgramChange() const noexcept   { return receiveProgramChange; }
@@ -211,11 +229,27 @@ private:
     // Audio thread: the block, rendered event by event.
     void renderWithEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages);
     int renderUntil (juce::AudioBuffer<float>& buffer, int start, int end);
-    void handleMidiEvent (const juce::uint8* bytes, int size);
-    void handleController (int controller, float value);
     void takeRequestsFromOtherThreads();
     void takeKeyboardEvents();
     void sendKeyboardBacklog();
+
+    // Audio thread: what MIDI asks of the instrument, from midiInput.
+    void wake() override;
+    void noteOn (int note, int velocity) override;
+    void noteOff (int note) override;
+    void releaseAllKeys() override;
+    void silenceAllSound() override;
+    void setPitchBend (float bend) override;
+    void setAftertouch (float pressure) override;
+    void setVibratoDepth (float depth) override;
+    void setPedal (bool down) override;
+    void setExpression (float value) override;
+    void setControllerParameter (int parameterIndex, float value) override;
+    void selectProgram (int program) override;
+    void controllerLearned (int controller, int parameterIndex) override;
+    void storeLearnedController();
+    void publishMidiOptions();
+    static MidiInput::ControllerMap controllerParameters() noexcept;
 
     // Audio thread: changes that fade the sound out first.
     void requestSwitch();
@@ -236,7 +270,7 @@ private:
     void applyNewestValue (int index, float normalisedValue);
     static float sanitised (float value) noexcept;
     void applyParameter (int index, float normalisedValue);
-    void applyMailbox (std::uint32_t mask);
+    void applyMailbox (ParameterMask::Word mask);
     void applyGatedSwitch (int& state, int on, void (*apply) (void*, float));
     static void applyPedalBend (void* processor, float x);
     void announceParameter (int index);
@@ -303,7 +337,7 @@ private:
 
     // Parameter values waiting for the audio thread, one slot per parameter.
     std::array<std::atomic<float>, numParameters> pendingValues {};
-    std::atomic<std::uint32_t> pendingMask { 0 };
+    std::atomic<ParameterMask::Word> pendingMask { 0 };
 
     // Requests from other threads that the audio thread takes at the start of a block.
     std::atomic<bool> hostProgramSwitch { false };
@@ -311,12 +345,22 @@ private:
 
     // What the audio thread has to tell the message thread: values it set (for every listener of
     // the parameter) and values other threads set (for the editor).
-    std::atomic<std::uint32_t> parametersToNotify { 0 };
-    std::atomic<std::uint32_t> parametersToAnnounce { 0 };
+    std::atomic<ParameterMask::Word> parametersToNotify { 0 };
+    std::atomic<ParameterMask::Word> parametersToAnnounce { 0 };
     std::atomic<int> programSwitchedByMidi { -1 };
     std::atomic<bool> programChangeToAnnounce { false };
 
     SnapshotExchange<ProgramSnapshot> programSnapshot;
+
+    // How MIDI plays the instrument, decoded from the global options on the message thread and
+    // taken by the audio thread at the start of each block.
+    SnapshotExchange<MidiInput::Options> midiOptions;
+
+    // MIDI learn: the parameter waiting for a controller (message thread to audio thread, through
+    // midiOptions), and the controller the audio thread saw moved for it, as controller * 256 +
+    // parameter, for the timer to store (-1 when none).
+    std::atomic<int> learningParameter { -1 };
+    std::atomic<int> learnedBinding { -1 };
 
     KeyboardEventQueue keyboardEvents;
     juce::Array<MidiEventQueue::Event> keyboardBacklog;     // message thread only
@@ -333,6 +377,7 @@ private:
         bool hostProgram = false;       // values of a host's program change wait in heldValues
         bool instrumentType = false;
         bool tuning = false;
+        bool soundOff = false;          // MIDI's All Sound Off
     };
 
     /** The switches as last applied or requested, so that only a change is acted on. */
@@ -344,11 +389,12 @@ private:
         float tuning = 0.0f;
     };
 
+    MidiInput midiInput { *this, controllerParameters() };
     MidiEventQueue carriedEvents;
     const ProgramSnapshot* blockSnapshot = nullptr;
     SwitchRequest switchRequest;
     SwitchState switches;
-    std::uint32_t heldValues = 0;
+    ParameterMask::Word heldValues = 0;
     int samplesSinceAudible = 0;
     bool switchingNow = false;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/MidiEventQueue.h"
+#include "midi/MidiEventQueue.h"
 
 #include <juce_core/juce_core.h>
 

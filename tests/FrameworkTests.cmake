@@ -132,7 +132,7 @@ endif()
 # The programs that test the code alone, without the built plug-in binaries: what a sanitizer
 # configuration builds and runs (tools/run-tests.sh), sparing it the plug-in formats.
 add_custom_target(shared_code_tests)
-foreach(program engine_tests dsp_tests processor_tests programs_tests widgets_tests editor_tests)
+foreach(program engine_tests dsp_tests midi_tests processor_tests programs_tests widgets_tests editor_tests)
     if(TARGET ${program})
         add_dependencies(shared_code_tests ${program})
     endif()

@@ -56,7 +56,7 @@ stage "Fuzzing"
 xvfb-run -a -s "-screen 0 1920x1080x24" tools/run-fuzzers.sh "$asanDir" "$fuzzSeconds"
 
 # The Windows binaries, cross-built with MinGW-w64, and their tests under Wine: the engine, effects,
-# processor and host-side tests, the DLLs' imports and exports, and the demo rendered through the
+# MIDI input, processor and host-side tests, the DLLs' imports and exports, and the demo rendered through the
 # Windows VST3 against the main build's render. Wine's own files stay out of the real home.
 stage "Windows build and its tests under Wine"
 windowsDir="$buildDir-windows"

@@ -78,9 +78,11 @@ void ZelCustomSlider::paint (juce::Graphics& g)
     g.setColour (WidgetColours::quarterBrightness (sliderColour));
     g.fillRoundedRectangle (track, cornerSize);
 
-    // Every skin slider's range starts at 0, so the value over the range end is the thumb's proportion.
+    // A range may start below 0 (a curve from soft to loud): the thumb sits at the value's
+    // proportion of the whole range.
     const auto travel = (float) (trackWidth - thumbWidth - 2 * thumbInset);
-    const auto thumbX = (float) thumbInset + travel * (float) getValue() / (float) getMaximum();
+    const auto proportion = (getValue() - getMinimum()) / (getMaximum() - getMinimum());
+    const auto thumbX = (float) thumbInset + travel * (float) proportion;
 
     g.setColour (sliderColour);
     g.fillRoundedRectangle ({ thumbX, (float) thumbInset, (float) thumbWidth, height - (float) (2 * thumbInset) },

@@ -87,3 +87,63 @@ TEST_F (EditorSettings, AnOptionThatCannotBeSavedShowsTheErrorAndStaysInForce)
     EXPECT_EQ (processor->getMidiChannel(), 5);
     EXPECT_EQ (processor->getSetting ("MidiChannel", {}), juce::String ("5"));
 }
+
+TEST_F (EditorSettings, AWayOfPlayingSetsItsPartsAndThePageShowsThem)
+{
+    struct Case { double playing; const char* source; double sourceShown; const char* breathStart; };
+    const Case cases[] {
+        { 3.0, "2",  4.0,  "1" },     // wind controller: breath on controller 2, breath start
+        { 2.0, "2",  4.0,  "0" },     // breath controller
+        { 1.0, "11", 13.0, "0" },     // keyboard: the expression controller
+    };
+
+    for (const auto& c : cases)
+    {
+        change ("sld_DynamicsCurve", -40.0);     // a part changed before is set back
+        change ("cmb_Playing", c.playing);
+
+        EXPECT_EQ (processor->getSetting ("DynamicsSource", {}), juce::String (c.source)) << c.playing;
+        EXPECT_EQ (processor->getSetting ("BreathStart", {}), juce::String (c.breathStart)) << c.playing;
+        EXPECT_EQ (processor->getSetting ("DynamicsCurve", {}), "0") << c.playing;
+        EXPECT_EQ (shownOnSettingsPage (control ("cmb_DynamicsSource", "SETTINGS")), c.sourceShown) << c.playing;
+        EXPECT_EQ (shownOnSettingsPage (control ("btn_BreathStart", "SETTINGS")), juce::String (c.breathStart).getDoubleValue()) << c.playing;
+    }
+
+    // A part changed after the way of playing is the player's own, and the source follows the
+    // expression controller whichever control chose it.
+    change ("cmb_DynamicsSource", 1.0);
+    EXPECT_EQ (processor->getSetting ("DynamicsSource", {}), "-1");
+    change ("cmb_ExpressionCC", 2.0);
+    EXPECT_EQ (processor->getSetting ("DynamicsSource", {}), "2");
+    EXPECT_EQ (shownOnSettingsPage (control ("cmb_DynamicsSource", "SETTINGS")), 4.0);
+}
+
+TEST_F (EditorSettings, TheMidiLearnMenuLearnsAndForgetsAControlsController)
+{
+    juce::StringArray items;
+    const auto menu = CorvaneAudioProcessorEditor::midiLearnMenu();
+    for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+        items.add (item.getItem().text);
+    EXPECT_EQ (items, juce::StringArray ({ "Learn MIDI controller", "Forget" }));
+
+    const auto delayLevel = parameterIndexForId ("sld_DelayLevel");
+    editor->handleMidiLearnChoice (delayLevel, 1);
+    EXPECT_EQ (processor->getLearningParameter(), delayLevel);
+
+    // The next controller moved in the host's MIDI is the one learned.
+    processor->prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 30, 127), 100);
+    processor->processBlock (buffer, midi);
+    deliverPendingMessages();
+    EXPECT_EQ (processor->getSetting ("MidiLearn", {}), "30=sld_DelayLevel");
+
+    // The settings page lists it.
+    const auto shownLearned = [this] { return ui().findLabel ("lbl_MidiLearn")->getText(); };
+    EXPECT_TRUE (shownLearned().contains ("CC 30: Delay Level")) << shownLearned();
+
+    editor->handleMidiLearnChoice (delayLevel, 2);
+    EXPECT_EQ (processor->getSetting ("MidiLearn", {}), "");
+    EXPECT_FALSE (shownLearned().contains ("CC 30")) << shownLearned();
+}

@@ -163,3 +163,32 @@ TEST (MidiDispatch, OnlyAStereoBufferIsWritten)
     harness.processor.processBlock (mono, midi);
     EXPECT_EQ (mono.getMagnitude (0, 0, ProcessorHarness::blockSize), 0.0f);
 }
+
+TEST (MidiDispatch, ALearnedControllerIsStoredMovesItsParameterAndCanBeForgotten)
+{
+    const auto delayLevel = parameterIndexForId ("sld_DelayLevel");
+
+    {
+        ProcessorHarness harness;
+        harness.processor.learnMidiController (delayLevel);
+        harness.runBlock ({ MidiMessage::controllerEvent (1, 30, 0) });
+        harness.takeMessages();     // the timer stores the binding
+
+        EXPECT_EQ (harness.processor.getSetting ("MidiLearn", {}), "30=sld_DelayLevel");
+        EXPECT_EQ (harness.processor.getLearningParameter(), -1);
+    }
+
+    // A later instance reads the binding, and it goes before the controller's hard-wired use.
+    ProcessorHarness harness;
+    harness.processor.setGlobalSetting ("MidiLearn", "30=sld_DelayLevel;7=sld_DelayLevel;x=sld_Volume;5=nothing");
+    const auto volume = harness.parameterValue ("sld_Volume");
+    harness.runBlock ({ MidiMessage::controllerEvent (1, 7, 127) });
+    EXPECT_FLOAT_EQ (harness.parameterValue ("sld_DelayLevel"), 1.0f);
+    EXPECT_FLOAT_EQ (harness.parameterValue ("sld_Volume"), volume);
+
+    harness.processor.forgetMidiController (delayLevel);
+    EXPECT_EQ (harness.processor.getSetting ("MidiLearn", {}), "");
+    harness.runBlock ({ MidiMessage::controllerEvent (1, 30, 0), MidiMessage::controllerEvent (1, 7, 0) });
+    EXPECT_FLOAT_EQ (harness.parameterValue ("sld_DelayLevel"), 1.0f);
+    EXPECT_FLOAT_EQ (harness.parameterValue ("sld_Volume"), 0.0f);
+}

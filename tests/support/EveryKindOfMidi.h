@@ -6,18 +6,21 @@
 #include <vector>
 
 /** Blocks of MIDI carrying every kind of event the instrument acts on or passes over: notes and
-    legato, wheel, channel and key pressure, the pedal, the expression and vibrato controllers,
-    every hard-wired controller, controllers it ignores, program changes (some past the bank's
-    end), long SysEx and bursts of controllers; built in advance, so building them is not counted. */
+    legato, wheel, channel and key pressure, the pedal, the expression, breath and vibrato
+    controllers (alone and as 14-bit pairs), every hard-wired controller, the channel-mode
+    messages (All Sound Off, Reset All Controllers, All Notes Off), controllers it ignores,
+    program changes (some past the bank's end), long SysEx and bursts of controllers; built in
+    advance, so building them is not counted. */
 inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSize, unsigned seed,
                                                       bool withSysEx = true, bool withProgramChanges = true)
 {
     std::mt19937 random (seed);
     const auto below = [&random] (int limit) { return (int) (random() % (unsigned) limit); };
 
-    // Vibrato, expression, the pedal, all-notes-off and friends, bank select, and the controllers
-    // wired to parameters.
-    const std::vector<int> controllers { 1, 11, 64, 120, 123, 0, 32, 7, 12, 13, 14, 20, 21, 22, 23, 24, 25, 91, 93 };
+    // Vibrato, expression, breath, the pedal, the channel-mode messages, bank select, and the
+    // controllers wired to parameters.
+    const std::vector<int> controllers { 1, 2, 11, 64, 120, 121, 123, 0, 32, 7, 12, 13, 14, 20, 21, 22, 23, 24, 25, 91, 93 };
+    const std::vector<int> fourteenBitControllers { 1, 2, 7, 11 };
 
     std::vector<juce::uint8> longSysEx (300, 0x11);
     std::vector<juce::MidiBuffer> blocks ((size_t) numBlocks);
@@ -27,7 +30,7 @@ inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSi
     {
         const auto position = below (blockSize);
 
-        switch (below (11))
+        switch (below (12))
         {
             case 0:  block.addEvent (juce::MidiMessage::noteOff (1, note), position);
                      note = 48 + below (30);
@@ -43,6 +46,12 @@ inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSi
             case 9:  for (int i = 0; i < 40; ++i)   // a burst, as a controller sweep gives
                          block.addEvent (juce::MidiMessage::controllerEvent (1, 11, below (128)), below (blockSize));
                      break;
+            case 10: {  // a 14-bit pair: the coarse value, then the fine one 32 numbers higher
+                         const auto coarse = fourteenBitControllers[(size_t) below ((int) fourteenBitControllers.size())];
+                         block.addEvent (juce::MidiMessage::controllerEvent (1, coarse, below (128)), position);
+                         block.addEvent (juce::MidiMessage::controllerEvent (1, coarse + 32, below (128)), position);
+                         break;
+                     }
             default: break;
         }
     }

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-/* Writes three short WAV files into the folder named on the command line (examples/ in the
+/* Writes four short WAV files into the folder named on the command line (examples/ in the
    source tree), each playing one phrase on the voice alone twice: first with a voicing control
-   at 0, the written sound, then at 1. Mono, 16-bit, 44.1 kHz, a few seconds each. */
+   at 0, the written sound, then at 1; the last plays a phrase from a keyboard, then from a
+   breath controller. Mono, 16-bit, 44.1 kHz, a few seconds each. */
 
 namespace
 {
@@ -29,8 +30,14 @@ namespace
 
     using Setup = std::function<void (TrumpetEngine&, float)>;
 
+    /** A controller stream played with the notes: called every controllerInterval samples with
+        the time in seconds since the phrase began. */
+    using Stream = std::function<void (TrumpetEngine&, float, double)>;
+    constexpr int controllerInterval = 32;
+
     /** Plays the notes on a fresh, steady voice; notes that overlap are played legato. */
-    void play (std::vector<float>& out, int instrumentType, const std::vector<Note>& notes, const Setup& setup, float control)
+    void play (std::vector<float>& out, int instrumentType, const std::vector<Note>& notes, const Setup& setup, float control,
+               const Stream& stream = {})
     {
         TrumpetEngine engine (sampleRate, 440.0f);
         engine.setInstrumentType (instrumentType);
@@ -46,6 +53,9 @@ namespace
 
         for (int n = 0; n < total; ++n)
         {
+            if (stream && n % controllerInterval == 0)
+                stream (engine, control, n / (double) sampleRate);
+
             for (const auto& note : notes)
             {
                 if ((int) (note.start * sampleRate) == n)
@@ -95,12 +105,13 @@ namespace
         return file.good();
     }
 
-    bool renderComparison (const std::string& path, int instrumentType, const std::vector<Note>& notes, const Setup& setup)
+    bool renderComparison (const std::string& path, int instrumentType, const std::vector<Note>& notes, const Setup& setup,
+                           const Stream& stream = {})
     {
         std::vector<float> samples;
-        play (samples, instrumentType, notes, setup, 0.0f);
+        play (samples, instrumentType, notes, setup, 0.0f, stream);
         samples.insert (samples.end(), (std::size_t) (gapSeconds * sampleRate), 0.0f);
-        play (samples, instrumentType, notes, setup, 1.0f);
+        play (samples, instrumentType, notes, setup, 1.0f, stream);
 
         const auto written = writeWav (path, samples);
         std::printf ("%s: %.1f s\n", path.c_str(), (double) samples.size() / (double) sampleRate);
@@ -131,6 +142,37 @@ namespace
         return notes;
     }
 
+    /** A phrase of four notes: from a keyboard its velocities shape it; from a breath controller
+        the same velocities shape only the attacks, and the breath alone the level, swelling and
+        fading within each note. */
+    std::vector<Note> swells()
+    {
+        return { { 0.0, 0.9, 67, 70 }, { 1.0, 0.9, 72, 110 }, { 2.0, 0.5, 71, 90 }, { 2.5, 1.4, 67, 127 } };
+    }
+
+    void keyboardOrBreath (TrumpetEngine& engine, float fromBreath)
+    {
+        engine.setBreathSetsLevel (fromBreath > 0.0f);
+        engine.setExpression (0.5f);
+    }
+
+    /** The breath of the swells: rising and falling over each note, lowest between them. */
+    void breathOfTheSwells (TrumpetEngine& engine, float fromBreath, double seconds)
+    {
+        if (fromBreath <= 0.0f)
+            return;
+
+        const auto starts = { 0.0, 1.0, 2.0, 2.5 };
+        const auto lengths = { 0.9, 0.9, 0.5, 1.4 };
+        auto breath = 0.0;
+
+        for (auto start = starts.begin(), length = lengths.begin(); start != starts.end(); ++start, ++length)
+            if (seconds >= *start && seconds < *start + *length)
+                breath = std::sin (3.14159265 * (seconds - *start) / *length);
+
+        engine.setExpression ((float) breath);
+    }
+
     /** A detached chromatic run over the harmon mute's most uneven stretch. */
     std::vector<Note> chromaticRun()
     {
@@ -158,5 +200,6 @@ int main (int argc, char** argv)
                            [] (TrumpetEngine& e, float x) { e.setDynamicRange (x); }) && ok;
     ok = renderComparison (folder + "/register-balance-0-vs-1.wav", 1, chromaticRun(),
                            [] (TrumpetEngine& e, float x) { e.setRegisterBalance (x); }) && ok;
+    ok = renderComparison (folder + "/keyboard-vs-breath.wav", 0, swells(), &keyboardOrBreath, &breathOfTheSwells) && ok;
     return ok ? 0 : 1;
 }

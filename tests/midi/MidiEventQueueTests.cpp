@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/MidiEventQueue.h"
+#include "midi/MidiEventQueue.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "processor/MidiEventQueue.h"
+#include "midi/MidiEventQueue.h"
 
 #include <algorithm>
 
