@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/EditorControls.h"
 #include "host/PluginBinaries.h"
 #include "support/EditorWindow.h"
 #include "support/HostAudioThread.h"
@@ -12,6 +13,7 @@
    click on a switch as one begin, its change and one end. */
 
 using PluginBinaries::Format;
+using namespace EditorControls;
 
 namespace
 {
@@ -29,27 +31,6 @@ namespace
         for (auto report : reports)
             text += report == Report::begin ? "begin " : report == Report::value ? "value " : "end ";
         return text;
-    }
-
-    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& instance, const juce::String& name)
-    {
-        for (auto* parameter : instance.getParameters())
-            if (parameter->getName (64) == name)
-                return parameter;
-        return nullptr;
-    }
-
-    /** Where the skin puts a control of the main panel, in the editor's coordinates. */
-    juce::Rectangle<int> skinBoundsOf (const juce::String& controlId)
-    {
-        const auto skin = juce::XmlDocument::parse (juce::File (CORVANE_RESOURCE_FOLDER).getChildFile ("Corvane.xml"));
-
-        if (skin != nullptr)
-            if (auto* panel = skin->getChildByName ("MainWindow")->getChildByAttribute ("ID", "panel_main"))
-                if (auto* control = panel->getChildByAttribute ("ID", controlId))
-                    return { control->getIntAttribute ("PosX"), control->getIntAttribute ("PosY"),
-                             control->getIntAttribute ("Width"), control->getIntAttribute ("Height") };
-        return {};
     }
 
     /** One control of the editor as the host knows it: where the skin puts it, and what the
@@ -99,13 +80,6 @@ namespace
         juce::CriticalSection lock;
         std::vector<Report> reports;
     };
-
-    /** Each step of the pointer is read by the plug-in's copy of the framework from its own
-        connection to the display, when this thread's message loop serves it. */
-    void letTheMessageThreadRun (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
 
     class HostGesture : public testing::TestWithParam<Format>
     {

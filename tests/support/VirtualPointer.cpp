@@ -7,6 +7,7 @@
 namespace
 {
     constexpr unsigned int leftButton = 1;
+    constexpr unsigned int rightButton = 3;
 
     /** A connection of its own, open for the whole program: the server injects the events
         whatever connection asks, so the display's other users are not disturbed. */
@@ -14,6 +15,15 @@ namespace
     {
         static Display* const connection = XOpenDisplay (nullptr);
         return connection;
+    }
+
+    void sendButton (unsigned int button, bool isDown)
+    {
+        if (auto* connection = display())
+        {
+            XTestFakeButtonEvent (connection, button, isDown ? True : False, CurrentTime);
+            XFlush (connection);   // sent now, not when the buffer fills
+        }
     }
 }
 
@@ -33,20 +43,7 @@ void VirtualPointer::moveTo (juce::Point<int> screenPosition)
     }
 }
 
-void VirtualPointer::pressLeftButton()
-{
-    if (auto* connection = display())
-    {
-        XTestFakeButtonEvent (connection, leftButton, True, CurrentTime);
-        XFlush (connection);   // sent now, not when the buffer fills
-    }
-}
-
-void VirtualPointer::releaseLeftButton()
-{
-    if (auto* connection = display())
-    {
-        XTestFakeButtonEvent (connection, leftButton, False, CurrentTime);
-        XFlush (connection);   // sent now, not when the buffer fills
-    }
-}
+void VirtualPointer::pressLeftButton()     { sendButton (leftButton, true); }
+void VirtualPointer::releaseLeftButton()   { sendButton (leftButton, false); }
+void VirtualPointer::pressRightButton()    { sendButton (rightButton, true); }
+void VirtualPointer::releaseRightButton()  { sendButton (rightButton, false); }

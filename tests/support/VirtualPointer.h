@@ -14,4 +14,6 @@ namespace VirtualPointer
     void moveTo (juce::Point<int> screenPosition);
     void pressLeftButton();
     void releaseLeftButton();
+    void pressRightButton();
+    void releaseRightButton();
 }
