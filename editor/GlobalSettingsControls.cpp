@@ -1,6 +1,7 @@
 #include "editor/GlobalSettingsControls.h"
 
 #include "editor/EditorConnection.h"
+#include "model/ListedControllers.h"
 
 namespace
 {
@@ -66,4 +67,9 @@ void GlobalSettingsControls::refresh (const EditorConnection& processor,
         const auto stored = processor.getSetting (control.key, control.defaultText).getIntValue();
         setControlValue (control.controlId, stored + control.itemOffset);
     }
+
+    // The expression list is a view of the dynamics' source, whichever control chose it: the
+    // listed controller that is the source, or no item for another controller or the pressure.
+    const auto source = processor.getSetting ("DynamicsSource", "11").getIntValue();
+    setControlValue ("cmb_ExpressionCC", ListedControllers::placeOf (source) + 1);
 }

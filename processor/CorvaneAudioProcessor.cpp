@@ -10,6 +10,7 @@
 #include "engine/StereoDelay.h"
 #include "engine/SwitchFade.h"
 #include "engine/TankReverb.h"
+#include "model/ListedControllers.h"
 #include "model/WellFormedText.h"
 #include "programs/ProgramXml.h"
 
@@ -64,13 +65,9 @@ namespace
         const juce::String midiLearn { "MidiLearn" };
     }
 
-    // The controllers a user can choose for expression and vibrato, by their stored index.
-    constexpr std::array<int, 4> selectableControllers { 1, 2, 4, 11 };
-
-    int decodeController (const juce::String& storedIndex)
+    int decodeController (const juce::String& storedPlace)
     {
-        const auto index = juce::jlimit (0, (int) selectableControllers.size() - 1, storedIndex.getIntValue());
-        return selectableControllers[(size_t) index];
+        return ListedControllers::controllerAt (storedPlace.getIntValue());
     }
 
     float decodeTuning (const juce::String& storedStep)
@@ -1001,6 +998,13 @@ bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juc
         // The expression controller is the dynamics' source, whichever control chose it.
         expressionCC = decodeController (getSetting (SettingKeys::expressionCC, "3"));
         written = settingsStore->setValue (SettingKeys::dynamicsSource, juce::String (expressionCC.load())) && written;
+    }
+    else if (key == SettingKeys::dynamicsSource && ListedControllers::placeOf (text.getIntValue()) >= 0)
+    {
+        // A listed controller chosen as the source is the expression controller too, which the
+        // keyboard's way of playing returns to.
+        expressionCC = text.getIntValue();
+        written = settingsStore->setValue (SettingKeys::expressionCC, juce::String (ListedControllers::placeOf (expressionCC.load()))) && written;
     }
     else if (key == SettingKeys::vibratoCC)
     {

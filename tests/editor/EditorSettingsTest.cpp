@@ -118,6 +118,33 @@ TEST_F (EditorSettings, AWayOfPlayingSetsItsPartsAndThePageShowsThem)
     EXPECT_EQ (shownOnSettingsPage (control ("cmb_DynamicsSource", "SETTINGS")), 4.0);
 }
 
+TEST_F (EditorSettings, TheExpressionListShowsTheDynamicsSourceWhicheverControlChoseIt)
+{
+    // The source list starts with the channel pressure (-1), then controllers 0 ... 119; the
+    // expression list has CC 1, 2, 4 and 11 and shows no item for any other source.
+    struct Case { const char* controlId; double chosen; const char* source; double expressionShown; int expressionController; };
+    const Case cases[] {
+        { "cmb_DynamicsSource", 3.0,  "1",  1.0, 1 },
+        { "cmb_DynamicsSource", 13.0, "11", 4.0, 11 },
+        { "cmb_DynamicsSource", 1.0,  "-1", 0.0, 11 },    // the pressure: the keyboard's controller stays
+        { "cmb_DynamicsSource", 9.0,  "7",  0.0, 11 },
+        { "cmb_Playing",        2.0,  "2",  2.0, 11 },    // the breath controller's source
+        { "cmb_ExpressionCC",   3.0,  "4",  3.0, 4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        change (c.controlId, c.chosen);
+
+        EXPECT_EQ (processor->getSetting ("DynamicsSource", {}), juce::String (c.source)) << c.controlId << " " << c.chosen;
+        EXPECT_EQ (shownOnSettingsPage (control ("cmb_ExpressionCC", "SETTINGS")), c.expressionShown) << c.controlId << " " << c.chosen;
+        EXPECT_EQ (processor->getExpressionCC(), c.expressionController) << c.controlId << " " << c.chosen;
+
+        openEditor();
+        EXPECT_EQ (shownOnSettingsPage (control ("cmb_ExpressionCC", "SETTINGS")), c.expressionShown) << "reopened, " << c.controlId;
+    }
+}
+
 TEST_F (EditorSettings, TheMidiLearnMenuLearnsAndForgetsAControlsController)
 {
     juce::StringArray items;
