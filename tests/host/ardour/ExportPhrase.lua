@@ -2,10 +2,10 @@
 -- instrument (added as the editor's "Add Track" does, strict I/O on), the test phrase in front of
 -- it, the session range exported through the given export preset, and the session saved.
 -- Arguments: plug-in type (LV2, VST3, LXVST), plug-in name, session folder, export folder,
--- export name, length in samples, sample rate, export preset ID.
+-- export name, length in samples, sample rate, export preset ID, name of the phrase script.
 
-local pluginType, pluginName, sessionFolder, exportFolder, exportName, lengthText, rateText, presetId =
-	arg[1], arg[2], arg[3], arg[4], arg[5], arg[6], arg[7], arg[8]
+local pluginType, pluginName, sessionFolder, exportFolder, exportName, lengthText, rateText, presetId, phraseName =
+	arg[1], arg[2], arg[3], arg[4], arg[5], arg[6], arg[7], arg[8], arg[9]
 
 local exportSettleCycles = 4
 -- What the test's wrapper looks for: Ardour got this far.
@@ -33,7 +33,7 @@ local function exportPhrase ()
 	check (tracks:size () == 1, "Ardour could not add the MIDI track")
 	local track = tracks:front ()
 
-	local phrase = ARDOUR.LuaAPI.new_luaproc (Session, "Corvane Test Phrase")
+	local phrase = ARDOUR.LuaAPI.new_luaproc (Session, phraseName)
 	check (not phrase:isnil (), "the test phrase script is not installed")
 	check (track:add_processor_by_index (phrase, 0, nil, true) == 0, "Ardour refused the test phrase")
 
