@@ -15,6 +15,10 @@ namespace
         int itemOffset;
     };
 
+    // The dynamics' source as stored, which the expression list shows too.
+    constexpr const char* dynamicsSourceKey = "DynamicsSource";
+    constexpr const char* dynamicsSourceDefault = "11";
+
     constexpr SettingControl settingControls[] {
         { "cmb_GlobalTuning",  "GlobalTuning",  "11", 0 },
         { "cmb_MidiChannel",   "MidiChannel",   "17", 0 },
@@ -24,7 +28,7 @@ namespace
         // How the instrument's dynamics are played: a way of playing, then its parts. The source
         // list starts with channel pressure (stored as -1) before controllers 0 ... 119.
         { "cmb_Playing",          "Playing",          "0",   1 },
-        { "cmb_DynamicsSource",   "DynamicsSource",   "11",  2 },
+        { "cmb_DynamicsSource",   dynamicsSourceKey,  dynamicsSourceDefault, 2 },
         { "btn_Dynamics14Bit",    "Dynamics14Bit",    "0",   0 },
         { "btn_DynamicsInvert",   "DynamicsInvert",   "0",   0 },
         { "sld_DynamicsMinimum",  "DynamicsMinimum",  "0",   0 },
@@ -70,6 +74,6 @@ void GlobalSettingsControls::refresh (const EditorConnection& processor,
 
     // The expression list is a view of the dynamics' source, whichever control chose it: the
     // listed controller that is the source, or no item for another controller or the pressure.
-    const auto source = processor.getSetting ("DynamicsSource", "11").getIntValue();
+    const auto source = processor.getSetting (dynamicsSourceKey, dynamicsSourceDefault).getIntValue();
     setControlValue ("cmb_ExpressionCC", ListedControllers::placeOf (source) + 1);
 }
