@@ -30,12 +30,12 @@ corvane_watch_audio_thread(processor_tests)
 # as a real host does.
 include(${PROJECT_SOURCE_DIR}/cmake/PluginHost.cmake)
 
-# On Windows: no LV2 build, and no desktop for the editor, the gestures or the audio-thread
-# watchdog (which needs the Linux dynamic linker).
+# On Windows: no LV2 build, no JACK, and no desktop for the editor, the gestures, MIDI learn's
+# menu or the audio-thread watchdog (which needs the Linux dynamic linker).
 set(hostTestsLeftOut "")
 if(WIN32)
     set(hostTestsLeftOut EXCLUDE Lv2BundleTest.cpp HostEditorTest.cpp HostGestureTest.cpp HostAudioThreadRulesTest.cpp
-        StandaloneJackTest.cpp)
+        HostMidiLearnTest.cpp StandaloneJackTest.cpp)
 endif()
 corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp ON_DESKTOP ${hostTestsLeftOut})
 if(TARGET host_tests)
