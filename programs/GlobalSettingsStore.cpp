@@ -6,8 +6,6 @@
 
 #include <utility>
 
-#include <cstring>
-
 namespace
 {
     // The framework's properties-file format, which older versions wrote and other instances read.
@@ -22,17 +20,6 @@ namespace
             return child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 
         return element.getStringAttribute (valueAttribute);
-    }
-
-    /** A value read from an attribute may hold text the framework's XML reader cannot take. */
-    std::unique_ptr<juce::XmlElement> parseValueAsXml (const juce::String& text)
-    {
-        const auto* utf8 = text.toRawUTF8();
-
-        if (! WellFormedText::isSafeXml (utf8, std::strlen (utf8)))
-            return nullptr;
-
-        return juce::parseXML (text);
     }
 }
 
@@ -130,12 +117,7 @@ bool GlobalSettingsStore::writeUnsaved()
 
 bool GlobalSettingsStore::readFile (juce::StringPairArray& stored) const
 {
-    juce::MemoryBlock content;
-
-    if (! file.loadFileAsData (content) || ! WellFormedText::isSafeXml (content.getData(), content.getSize()))
-        return false;
-
-    const auto root = juce::parseXML (juce::String::createStringFromData (content.getData(), (int) content.getSize()));
+    const auto root = WellFormedText::parseXmlFile (file).root;
 
     if (root == nullptr || ! root->hasTagName (fileTag))
         return false;
@@ -163,8 +145,9 @@ bool GlobalSettingsStore::writeFile (const juce::StringPairArray& stored) const
         const auto& text = stored.getAllValues()[i];
 
         // The framework stores a value that is itself XML as a child element; kept so that
-        // every version reads the file the same way.
-        if (auto child = parseValueAsXml (text))
+        // every version reads the file the same way. A value read from an attribute may hold
+        // anything, so it goes through the same checks as the file.
+        if (auto child = WellFormedText::parseXml (text).root)
             element->addChildElement (child.release());
         else
             element->setAttribute (valueAttribute, text);
