@@ -113,44 +113,37 @@ void HtmlTextReader::read (const juce::String& html, Target& target)
     enum class Reading { text, tag, entity };
 
     const auto document = html.replace ("\r\n", "\n");
-    auto reading = Reading::text;
-    juce::String markup;
 
     for (auto p = document.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
 
-        if (reading == Reading::tag || reading == Reading::entity)
+        if (c != '<' && c != '&')
         {
-            const auto terminator = reading == Reading::tag ? '>' : ';';
-
-            if (c != (juce::juce_wchar) terminator)
-            {
-                markup += c;
-                continue;
-            }
-
-            if (reading == Reading::tag)
-                processTag (markup, target);
-            else
-                insertEntity (markup, target);
-
-            reading = Reading::text;
+            appendPlainCharacter (c);
             continue;
         }
 
-        if (c == '<' || c == '&')
-        {
-            flushPendingRun (target);
-            reading = c == '<' ? Reading::tag : Reading::entity;
-            markup.clear();
-            continue;
-        }
+        flushPendingRun (target);
 
-        appendPlainCharacter (c);
+        // Taken whole: the framework's string grows by a few bytes at a time, so a long tag
+        // gathered character by character would cost time in the square of its length.
+        const auto isTag = c == '<';
+        const auto length = p.indexOf ((juce::juce_wchar) (isTag ? '>' : ';'));
+
+        // An unterminated tag or entity at the end is dropped.
+        if (length < 0)
+            break;
+
+        const juce::String markup (p, (size_t) length);
+        p += length + 1;
+
+        if (isTag)
+            processTag (markup, target);
+        else
+            insertEntity (markup, target);
     }
 
-    // An unterminated tag or entity at the end is dropped.
     flushPendingRun (target);
 }
 
@@ -176,8 +169,8 @@ void HtmlTextReader::appendPlainCharacter (juce::juce_wchar character)
 
 void HtmlTextReader::flushPendingRun (Target& target)
 {
-    if (pendingRun.isNotEmpty())
-        insert (pendingRun, target);
+    if (! pendingRun.empty())
+        insert (juce::String (juce::CharPointer_UTF32 (pendingRun.c_str()), pendingRun.size()), target);
 
     pendingRun.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <string>
 #include <vector>
 
 /** Reads the small HTML subset of the help pages into styled text and picture placements.
@@ -90,7 +91,7 @@ private:
     int characterIndex = 0;
     juce::juce_wchar previousCharacter = '\n';
     bool preformatted = false;
-    juce::String pendingRun;
+    std::basic_string<juce::juce_wchar> pendingRun;   // grows geometrically, unlike juce::String
 
     juce::String linkTarget;
     int linkStart = 0;

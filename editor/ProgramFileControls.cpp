@@ -9,6 +9,7 @@ namespace
 {
     const juce::String errorTitle { "ERROR!" };
     const juce::String importTitle { "IMPORT" };
+    const juce::String replaceTitle { "REPLACE FILE?" };
     const juce::String bankWriteError { "The Program Bank file could not be written; nothing was imported." };
     const juce::String nothingToExport { "There is no program selected to export." };
     const juce::String bankFileName { "Corvane programs" };
@@ -62,9 +63,10 @@ void ProgramFileControls::askWithFileChooser (bool forSaving, const juce::String
 {
     chooser = std::make_unique<juce::FileChooser> (title, suggestion, patterns);
 
+    // No overwrite warning from the chooser: it would ask about the name as typed, before the
+    // extension is added (writeFile asks about the name that is written).
     const auto flags = juce::FileBrowserComponent::canSelectFiles
-                     | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                  : juce::FileBrowserComponent::openMode);
+                     | (forSaving ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
 
     chooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& answered)
     {
@@ -125,6 +127,23 @@ void ProgramFileControls::writeFile (juce::File file, ProgramFile::Kind kind, co
 
     lastFolder = file.getParentDirectory();
 
+    if (! file.exists())
+    {
+        replaceFile (file, text);
+        return;
+    }
+
+    dialogWindow.show (ZelDialogWindow::question, replaceTitle,
+                       ProgramFile::quoted (file.getFileName()) + " already exists. Do you wish to replace it?",
+                       [this, file, text] (bool confirmed)
+                       {
+                           if (confirmed)
+                               replaceFile (file, text);
+                       });
+}
+
+void ProgramFileControls::replaceFile (const juce::File& file, const juce::String& text)
+{
     if (! AtomicFileWriter::replaceWithText (file, text))
         showError (ProgramFile::quoted (file.getFullPathName()) + " could not be written.");
 }

@@ -51,6 +51,7 @@ private:
                              const juce::String& patterns, std::function<void (const juce::File&)> onChosen);
     void exportPrograms (ProgramFile::Kind kind, const juce::Array<Program>& programs, const juce::String& name);
     void writeFile (juce::File file, ProgramFile::Kind kind, const juce::String& text);
+    void replaceFile (const juce::File& file, const juce::String& text);
     void askToImport (ProgramFile::Kind kind);
     void tell (const juce::String& title, const juce::String& message);
     void showError (const juce::String& message);

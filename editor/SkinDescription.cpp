@@ -1,6 +1,7 @@
 #include "editor/SkinDescription.h"
 
 #include "editor/SkinRules.h"
+#include "model/WellFormedText.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ namespace
 
 SkinDescription::SkinDescription (const juce::String& skinText)
 {
-    auto root = juce::parseXML (skinText);
+    auto root = WellFormedText::parseXml (skinText).root;
 
     if (root == nullptr || ! root->hasTagName ("Product"))
         return;

@@ -1,24 +1,25 @@
 #pragma once
 
 #include <cmath>
-#include <cstdlib>
+#include <locale>
 #include <optional>
+#include <sstream>
 
 #include <juce_core/juce_core.h>
 
 /** Reads a whole text as a finite number; unlike juce::String::getDoubleValue it rejects "12abc"
-    and "", so a typo on a command line or in a file is reported instead of becoming 0. */
+    and "", so a typo on a command line or in a file is reported instead of becoming 0.
+    Always with a decimal point: files travel between machines, and a host that sets the
+    system's locale (as Qt and GTK do) would otherwise make strtod expect "0,5". */
 inline std::optional<double> parseNumber (const juce::String& text)
 {
-    const auto trimmed = text.trim().toStdString();
+    std::istringstream stream (text.trim().toStdString());
+    stream.imbue (std::locale::classic());
 
-    if (trimmed.empty())
-        return std::nullopt;
+    double value = 0.0;
+    stream >> value;
 
-    char* end = nullptr;
-    const auto value = std::strtod (trimmed.c_str(), &end);
-
-    if (end != trimmed.c_str() + trimmed.size() || ! std::isfinite (value))
+    if (stream.fail() || stream.peek() != std::char_traits<char>::eof() || ! std::isfinite (value))
         return std::nullopt;
 
     return value;

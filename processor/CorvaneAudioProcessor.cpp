@@ -1098,21 +1098,26 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     syncCurrentProgram();
 
-    if (const auto state = juce::parseXML (programBank->createStateXml()))
+    if (const auto state = WellFormedText::parseXml (programBank->createStateXml()).root)
         copyXmlToBinary (*state, destData);
 }
 
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A text the framework's XML reader cannot take safely is a state that does not parse.
-    constexpr int stateHeaderSize = 8;
+    // The framework's binary wrapper (copyXmlToBinary) is unwrapped here rather than by
+    // getXmlFromBinary, so that exactly the text it holds goes through the checks before parsing.
+    constexpr std::uint32_t wrapperMagic = 0x21324356;
+    constexpr int wrapperHeaderSize = 8;
 
-    if (sizeInBytes > stateHeaderSize
-        && ! WellFormedText::isSafeXml (static_cast<const char*> (data) + stateHeaderSize, (size_t) (sizeInBytes - stateHeaderSize)))
+    if (data == nullptr || sizeInBytes <= wrapperHeaderSize
+        || juce::ByteOrder::littleEndianInt (data) != wrapperMagic)
         return;
 
+    const auto* text = static_cast<const char*> (data) + wrapperHeaderSize;
+    const auto textSize = juce::jmin ((std::uint32_t) (sizeInBytes - wrapperHeaderSize), juce::ByteOrder::littleEndianInt (text - 4));
+
     // A restore only brings values back: unlike a program switch it leaves the sound running.
-    const auto state = getXmlFromBinary (data, sizeInBytes);
+    const auto state = WellFormedText::parseXml (text, textSize).root;
 
     if (state == nullptr)
         return;

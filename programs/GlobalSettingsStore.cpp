@@ -6,8 +6,6 @@
 
 #include <utility>
 
-#include <cstring>
-
 namespace
 {
     constexpr int closingWaitMilliseconds = 2000;
@@ -24,17 +22,6 @@ namespace
             return child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 
         return element.getStringAttribute (valueAttribute);
-    }
-
-    /** A value read from an attribute may hold text the framework's XML reader cannot take. */
-    std::unique_ptr<juce::XmlElement> parseValueAsXml (const juce::String& text)
-    {
-        const auto* utf8 = text.toRawUTF8();
-
-        if (! WellFormedText::isSafeXml (utf8, std::strlen (utf8)))
-            return nullptr;
-
-        return juce::parseXML (text);
     }
 }
 
@@ -146,12 +133,7 @@ bool GlobalSettingsStore::writeUnsaved()
 
 std::unique_ptr<juce::XmlElement> GlobalSettingsStore::parseSettingsFile (const juce::File& fileToRead)
 {
-    juce::MemoryBlock content;
-
-    if (! fileToRead.loadFileAsData (content) || ! WellFormedText::isSafeXml (content.getData(), content.getSize()))
-        return nullptr;
-
-    auto root = juce::parseXML (juce::String::createStringFromData (content.getData(), (int) content.getSize()));
+    auto root = WellFormedText::parseXmlFile (fileToRead).root;
     return root != nullptr && root->hasTagName (fileTag) ? std::move (root) : nullptr;
 }
 
@@ -185,8 +167,9 @@ bool GlobalSettingsStore::writeFile (const juce::StringPairArray& stored) const
         const auto& text = stored.getAllValues()[i];
 
         // The framework stores a value that is itself XML as a child element; kept so that
-        // every version reads the file the same way.
-        if (auto child = parseValueAsXml (text))
+        // every version reads the file the same way. A value read from an attribute may hold
+        // anything, so it goes through the same checks as the file.
+        if (auto child = WellFormedText::parseXml (text).root)
             element->addChildElement (child.release());
         else
             element->setAttribute (valueAttribute, text);

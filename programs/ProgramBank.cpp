@@ -298,7 +298,7 @@ juce::String ProgramBank::createStateXml() const
 void ProgramBank::restoreStateXml (const juce::String& text)
 {
     const juce::ScopedLock sl (bankLock);
-    const auto root = juce::parseXML (text);
+    const auto root = WellFormedText::parseXml (text).root;
 
     if (! isOwnRoot (root.get()))
         return;
@@ -761,11 +761,7 @@ std::unique_ptr<juce::XmlElement> ProgramBank::parseOwnBankFile (const juce::Fil
 
 std::unique_ptr<juce::XmlElement> ProgramBank::parseOwnBank (const juce::MemoryBlock& content) const
 {
-    // Text the framework's XML reader cannot take safely is unreadable.
-    if (! WellFormedText::isSafeXml (content.getData(), content.getSize()))
-        return nullptr;
-
-    auto root = juce::parseXML (juce::String::createStringFromData (content.getData(), (int) content.getSize()));
+    auto root = WellFormedText::parseXml (content).root;
     return isOwnRoot (root.get()) ? std::move (root) : nullptr;
 }
 

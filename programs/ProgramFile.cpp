@@ -61,14 +61,12 @@ namespace
             if (content.isEmpty())
                 return refuse ("is empty");
 
-            // Text the framework's XML reader cannot take safely does not parse.
-            if (! WellFormedText::isSafeXml (content.getData(), content.getSize()))
-                return refuse ("is damaged: it is not readable text");
+            const auto parsed = WellFormedText::parseXml (content);
 
-            const auto root = juce::parseXML (juce::String::createStringFromData (content.getData(), (int) content.getSize()));
+            if (parsed.root == nullptr)
+                return refuse ("is damaged: " + parsed.fault);
 
-            if (root == nullptr)
-                return refuse ("is damaged: its XML does not parse");
+            const auto& root = parsed.root;
 
             if (root->getTagName() != rootTagOf (kind) || ! root->hasAttribute (versionAttribute))
                 return refuse ("is not a Corvane " + kindName (kind) + " file");

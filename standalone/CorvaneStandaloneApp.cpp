@@ -1,5 +1,8 @@
 #include "standalone/CorvaneStandaloneApp.h"
 
+#include "model/WellFormedText.h"
+#include "programs/UnreadableFile.h"
+
 #if JucePlugin_Build_Standalone
 
 namespace
@@ -18,6 +21,14 @@ CorvaneStandaloneApp::CorvaneStandaloneApp()
     options.folderName = "~/.config";
    #endif
     appProperties.setStorageParameters (options);
+
+    // The framework reads this file with its own XML reader when it is first asked for it; a
+    // damaged one that reader cannot take (see WellFormedText) is renamed aside, never deleted,
+    // and the app starts with its defaults.
+    const auto settingsFile = options.getDefaultFile();
+
+    if (! WellFormedText::isFileSafeXml (settingsFile))
+        UnreadableFile::keepAside (settingsFile);
 }
 
 const juce::String CorvaneStandaloneApp::getApplicationName()    { return JucePlugin_Name; }

@@ -19,9 +19,15 @@ fi
 
 kind=$3
 log="$buildDir/fuzz-logs/$kind.log"
+
+# Every reader but the MIDI one reads text: they share the dictionary of markup and references.
+dictionary=()
+if [ "$kind" != midi ]; then
+    dictionary=(-dict=tests/fuzz/xml.dict)
+fi
 mkdir -p "$buildDir/fuzz-corpus/$kind" "$buildDir/fuzz-artifacts" "$buildDir/fuzz-logs"
 
-if "$buildDir/tests/fuzz_$kind" -seed=1 -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+if "$buildDir/tests/fuzz_$kind" "${dictionary[@]}" -seed=1 -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$buildDir/fuzz-artifacts/$kind-" "$buildDir/fuzz-corpus/$kind" "tests/fuzz/corpus/$kind" > "$log" 2>&1; then
     echo "fuzz_$kind: $(grep -h '^Done' "$log")"
 else

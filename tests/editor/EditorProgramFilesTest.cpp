@@ -172,3 +172,33 @@ TEST_F (EditorProgramFiles, ADroppedProgramWithValuesOutOfRangeIsImportedClamped
     EXPECT_EQ (parameterValue ("sld_Volume"), 1.0f);
     EXPECT_TRUE (shownMessage().contains ("1 value was outside its range and brought to the nearest end.")) << shownMessage();
 }
+
+// The chooser hands back the name as typed; the question must be about the file that would be
+// replaced, with the extension added, and nothing is written until it is answered yes.
+TEST_F (EditorProgramFiles, ExportingOverAnExistingFileAsksAboutTheNameWithItsExtension)
+{
+    const struct { double menuItem; const char* typed; const char* written; } cases[] = {
+        { exportProgramItem, "My Lead", "My Lead.corvane" },
+        { exportBankItem,    "All",     "All.corvanebank" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.written);
+        ASSERT_TRUE (shared (c.written).replaceWithText ("earlier"));
+        answer = shared (c.typed);
+
+        change ("cmb_FileMenu", c.menuItem);
+        EXPECT_TRUE (shownMessage().contains ("REPLACE FILE?")) << shownMessage();
+        EXPECT_TRUE (shownMessage().contains ("\"" + juce::String (c.written) + "\" already exists")) << shownMessage();
+        EXPECT_EQ (shared (c.written).loadFileAsString(), "earlier");
+
+        answerQuestion (false);
+        EXPECT_EQ (shared (c.written).loadFileAsString(), "earlier");
+
+        change ("cmb_FileMenu", c.menuItem);
+        answerQuestion (true);
+        EXPECT_TRUE (ProgramFile::read (shared (c.written)).programs.size() > 0) << shared (c.written).loadFileAsString();
+        EXPECT_FALSE (shared (c.typed).exists());
+    }
+}

@@ -1,7 +1,7 @@
 // Skins built into a surface: whatever a skin describes (sizes, ranges, frame counts, pictures,
 // colours, nesting), building its panels and controls, setting every control's value, switching
-// panels, painting and tearing it all down again must not crash, hang or leak. Only text the
-// framework's XML reader can take is tried (see WellFormedText).
+// panels, painting and tearing it all down again must not crash, hang or leak. Any well-formed
+// UTF-8 is tried: the skin reader's checks (see WellFormedText) keep out the rest.
 
 #include "fuzz/FuzzEnvironment.h"
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (! WellFormedText::isSafeXml (data, size))
+    if (! WellFormedText::isUtf8 (data, size))
         return -1;
 
     const auto skinText = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);

@@ -1,7 +1,8 @@
 // Skin descriptions: the skin is embedded, but it is data, and its reader must turn any text into
 // a model (or an invalid one) without crashing, as must the rules the builder applies to it.
-// Only text the framework's XML reader can take is tried (see WellFormedText): the skin is
-// compiled in, and that reader's own faults are not the skin reader's.
+// Any well-formed UTF-8 is tried, with whatever follows a zero byte kept in the string as the
+// framework keeps it: the reader's own checks (see WellFormedText) must keep out what the
+// framework's XML reader cannot take.
 
 #include "fuzz/FuzzEnvironment.h"
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (! WellFormedText::isSafeXml (data, size))
+    if (! WellFormedText::isUtf8 (data, size))
         return -1;
 
     const SkinDescription skin (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size));

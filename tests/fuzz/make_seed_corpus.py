@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the generated seeds of the fuzz corpus: host state blobs built from the factory bank,
-small bank and settings files, program and bank files as the editor exports them, and MIDI
-command streams in the format MidiFuzzer.cpp reads.
+small bank and settings files, program and bank files as the editor exports them, MIDI
+command streams in the format MidiFuzzer.cpp reads, and crafted hostile XML for every text reader.
 The factory bank and the skin seeds are plain copies of the resources; the surface seeds are
 the embedded skin and a small skin with one control of every kind.
 
@@ -17,7 +17,7 @@ corpus = Path(__file__).resolve().parent / "corpus"
 
 def state_blob(text):
     """The framework's binary XML wrapper: magic "VC2!", little-endian length, text, zero byte."""
-    data = text.encode("utf-8")
+    data = text.encode("utf-8") if isinstance(text, str) else text
     return b"VC2!" + struct.pack("<I", len(data)) + data + b"\0"
 
 
@@ -147,9 +147,34 @@ def write_midi_seeds():
     (corpus / "midi" / "every-instrument.bin").write_bytes(midi_stream(3, types))
 
 
+# Texts the checked XML entry point must refuse before the framework's parser sees them: an
+# entity that refers to itself, an external entity, an unfinished reference at the very end,
+# and an unfinished reference just before a zero byte with an instruction or a broken UTF-8
+# sequence after it (the framework keeps every byte of a file in its string).
+hostile_texts = {
+    "entity-loop": b'<!DOCTYPE r [<!ENTITY b "&b;">]><r>&b;</r>',
+    "external-entity": b'<!DOCTYPE r [<!ENTITY x SYSTEM "file:///etc/passwd">]><r>&x;</r>',
+    "trailing-reference": b'<r a="1">&#x',
+    "reference-before-zero": b"<r>&#x\0<?x?>text</r>",
+    "broken-utf8-after-zero": b"<r>&#x\0<?x \xe3?>\xfc</r>",
+    "long-reference": b'<?xml version="1.0"?>\n<PROPERTIES>\n  <VALUE name="MidiChannel" '
+                      b'val="&#x000000000000000041;"/>\n  <!ENTITY x "y"><?x?>text\n</PROPERTIES>\n',
+}
+
+
+def write_hostile_seeds():
+    for kind in ["bank", "pluginui", "programfile", "settings", "skin", "help"]:
+        for name, text in hostile_texts.items():
+            (corpus / kind / f"hostile-{name}.xml").write_bytes(text)
+
+    for name, text in hostile_texts.items():
+        (corpus / "state" / f"hostile-{name}.bin").write_bytes(state_blob(text))
+
+
 if __name__ == "__main__":
     write_state_seeds()
     write_bank_seeds()
     write_program_file_seeds()
     write_settings_seeds()
     write_midi_seeds()
+    write_hostile_seeds()

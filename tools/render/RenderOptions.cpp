@@ -4,6 +4,9 @@
 #include "programs/ProgramFile.h"
 #include "tools/render/RenderError.h"
 
+#include <filesystem>
+#include <vector>
+
 namespace
 {
     constexpr double lowestSampleRate = 8000.0;
@@ -77,6 +80,59 @@ namespace
             reject ("an empty path was given");
 
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    juce::File outputFromArgument (const juce::String& what, const juce::String& path)
+    {
+        if (path == standardInputName)
+            reject ("\"-\" stands for standard input, for the MIDI file only; give " + what + " a file name");
+
+        return fileFromArgument (path);
+    }
+
+    std::filesystem::path pathOf (const juce::File& file)
+    {
+        return std::filesystem::u8path (file.getFullPathName().toStdString());
+    }
+
+    /** True when both name one file: the same path, a symbolic link to it or a hard link. */
+    bool isSameFile (const juce::File& a, const juce::File& b)
+    {
+        std::error_code notBothThere;
+
+        if (a == b || std::filesystem::equivalent (pathOf (a), pathOf (b), notBothThere))
+            return true;
+
+        // An output that does not exist yet may still be named through a linked folder.
+        std::error_code errorA, errorB;
+        const auto canonicalA = std::filesystem::weakly_canonical (pathOf (a), errorA);
+        const auto canonicalB = std::filesystem::weakly_canonical (pathOf (b), errorB);
+        return ! errorA && ! errorB && canonicalA == canonicalB;
+    }
+
+    /** Checked before anything is read or written, so a mistyped command line leaves every
+        input as it was. */
+    void refuseOutputsThatAreInputs (const RenderOptions& options)
+    {
+        struct NamedFile { juce::String role; juce::File file; };
+
+        std::vector<NamedFile> inputs { { "the MIDI file", options.midiFile },
+                                        { "the program file", options.programFile },
+                                        { "the plug-in", options.pluginFile } };
+        const NamedFile outputs[] { { "the WAV output", options.outputFile }, { "the plot", options.plotFile } };
+
+        for (const auto& output : outputs)
+        {
+            if (output.file == juce::File())
+                continue;
+
+            for (const auto& input : inputs)
+                if (input.file != juce::File() && isSameFile (output.file, input.file))
+                    reject (output.role + " would overwrite " + input.role + " (" + output.file.getFullPathName() + "); give it another name");
+
+            // The plot must not overwrite the WAV output either.
+            inputs.push_back (output);
+        }
     }
 
     PluginFormatKind formatFromArgument (const juce::String& name)
@@ -156,7 +212,7 @@ namespace
         else if (option == "--block")                      options.blockSize = wholeNumberInRange (option, reader.valueOf (option), 1, largestBlockSize);
         else if (option == "--tail")                       options.tailSeconds = numberInRange (option, reader.valueOf (option), 0.0, longestTailSeconds);
         else if (option == "--bits")                       options.bitsPerSample = bitsFromArgument (reader.valueOf (option));
-        else if (option == "--plot")                       options.plotFile = fileFromArgument (reader.valueOf (option));
+        else if (option == "--plot")                       options.plotFile = outputFromArgument ("the plot", reader.valueOf (option));
         else if (option.startsWith ("-") && option.length() > 1)
             reject ("unknown option \"" + option + "\" (--help lists the options)");
         else
@@ -189,13 +245,15 @@ RenderOptions RenderOptions::parse (const juce::StringArray& arguments)
     if (options.program.isNotEmpty() && options.programFile != juce::File())
         reject ("give either --program or --program-file, not both");
 
-    if (options.programFile != juce::File())
-        readProgramFile (options);
-
     if (files[0] != standardInputName)
         options.midiFile = fileFromArgument (files[0]);
 
-    options.outputFile = fileFromArgument (files[1]);
+    options.outputFile = outputFromArgument ("the WAV output", files[1]);
+    refuseOutputsThatAreInputs (options);
+
+    if (options.programFile != juce::File())
+        readProgramFile (options);
+
     return options;
 }
 
@@ -204,7 +262,9 @@ juce::String RenderOptions::usage()
     return R"(Usage: corvane-render [options] INPUT.mid OUTPUT.wav
 
 Plays a Standard MIDI File (all tracks, with its tempo map) through the Corvane plug-in and
-writes the sound to a WAV file. INPUT.mid may be - to read the MIDI file from standard input.
+writes the sound to a WAV file. INPUT.mid may be - to read the MIDI file from standard input;
+- stands for nothing else (there is no writing to standard output). No output (the WAV file or
+the --plot picture) may be one of the inputs, also not through a link, nor the other output.
 
 Options:
   --format vst3|vst2|lv2   plug-in format to load (default vst3)
