@@ -1,14 +1,20 @@
 #include "midi/Tuning.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
     constexpr int referenceKey = 69;    // A4
     constexpr double centsPerSemitone = 100.0;
     constexpr double centsPerOctave = 1200.0;
+    constexpr double semitonesPerOctave = 12.0;
 
-    bool isPlayable (float frequency) noexcept  { return std::isnormal (frequency) && frequency > 0.0f; }
+    // Checked before the conversion to float, which has no value for what lies beyond its range.
+    bool isPlayable (double frequency) noexcept
+    {
+        return frequency >= (double) std::numeric_limits<float>::min() && frequency <= (double) std::numeric_limits<float>::max();
+    }
 }
 
 Tuning::Tuning (float referenceHz)
@@ -59,7 +65,7 @@ ParseResult<Tuning> Tuning::fromScale (const ScalaScale& scale, const KeyboardMa
     const auto referenceCents = scale.centsOfDegree (*referenceDegree);
     const auto equal = equalTemperament (referenceHz);
     const auto shift = keys.getReferenceFrequency()
-                       / ((double) referenceHz * std::exp2 ((reference - referenceKey) / 12.0));
+                       / ((double) referenceHz * std::exp2 ((reference - referenceKey) / semitonesPerOctave));
 
     Tuning tuning (referenceHz);
 
@@ -71,11 +77,11 @@ ParseResult<Tuning> Tuning::fromScale (const ScalaScale& scale, const KeyboardMa
         const auto degree = keys.degreeOfKey (key);
         const auto fromEqual = degree ? scale.centsOfDegree (*degree) - referenceCents - centsPerSemitone * (key - reference)
                                       : 0.0;
-        const auto frequency = (float) (equal[(std::size_t) key] * shift * std::exp2 (fromEqual / centsPerOctave));
+        const auto frequency = equal[(std::size_t) key] * shift * std::exp2 (fromEqual / centsPerOctave);
         const auto index = (std::size_t) key;
 
         tuning.mapped[index] = degree.has_value() && isPlayable (frequency);
-        tuning.frequencies[index] = tuning.mapped[index] ? frequency : 0.0f;
+        tuning.frequencies[index] = tuning.mapped[index] ? (float) frequency : 0.0f;
     }
 
     return ParseResult<Tuning>::success (tuning);
