@@ -4,6 +4,7 @@
 #include "midi/Tuning.h"
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -71,6 +72,13 @@ namespace
         return periods * 1190.0 + stretchedCents[degree - 4 * periods];
     }
 
+    std::string exampleFile (const char* name)
+    {
+        std::ifstream file (std::string (CORVANE_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+        EXPECT_TRUE (file.good()) << name;
+        return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+    }
+
     double equalTempered (int key, double referenceHz)  { return referenceHz * std::exp2 ((key - 69) / 12.0); }
 }
 
@@ -120,6 +128,11 @@ TEST (Tuning, EveryKeyWithinATenthOfACentOfTheScale)
           } },
         { "just, degree 0 on D, G4 at 392.5 Hz, keys 40-90 retuned", justScale, "0\n40\n90\n62\n67\n392.5\n12\n", defaultReferenceHz,
           [] (int key) { return key < 40 || key > 90 ? equalTempered (key, 440.0) : 392.5 * justRatio (key - 62) / justRatio (5); } },
+        { "examples/19-edo.scl and .kbm: middle C at 261.625565 Hz, one step a key",
+          exampleFile ("19-edo.scl"), exampleFile ("19-edo.kbm"), defaultReferenceHz,
+          [] (int key) { return 261.625565 * std::exp2 ((key - 60) / 19.0); } },
+        { "examples/just-intonation.scl", exampleFile ("just-intonation.scl"), "", defaultReferenceHz,
+          [] (int key) { return 440.0 * justRatio (key - 60) / justRatio (9); } },
         { "negative cents, stretched period", stretchedScale, "", defaultReferenceHz,
           [] (int key) { return 440.0 * std::exp2 ((stretchedCentsOf (key - 60) - stretchedCentsOf (9)) / 1200.0); } },
     };
