@@ -54,6 +54,8 @@ ParseResult<KeyboardMapping> KeyboardMapping::read (std::string_view text)
         if (const auto error = readInteger (field))
             return Result::failure (*error);
 
+    const auto referenceLine = reader.lineNumber();
+
     if (! reader.next())
         return Result::failure (reader.fault ("the file ends before the reference frequency"));
 
@@ -82,6 +84,13 @@ ParseResult<KeyboardMapping> KeyboardMapping::read (std::string_view text)
     }
 
     map.pattern.resize ((std::size_t) map.size, unmapped);
+
+    // The scale is placed by the reference key's degree: a map that leaves that key unmapped
+    // says nowhere where the scale sits.
+    if (! map.degreeOfKey (map.referenceKey))
+        return Result::failure ("line " + std::to_string (referenceLine) + ": the reference note "
+                                + std::to_string (map.referenceKey) + " is an unmapped key");
+
     return Result::success (std::move (map));
 }
 

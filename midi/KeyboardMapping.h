@@ -19,7 +19,7 @@ class KeyboardMapping
 {
 public:
     /** Reads the text of a ".kbm" file; a file that is not valid gives one line naming the line
-        number and what is wrong. */
+        number and what is wrong. A valid map always maps its reference key. */
     static ParseResult<KeyboardMapping> read (std::string_view text);
 
     /** The map used without a file: linear, degree 0 on middle C (60), the reference A4 (69) at

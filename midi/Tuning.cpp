@@ -52,22 +52,16 @@ Tuning::Table Tuning::equalTemperament (float referenceHz) noexcept
 // Each key's pitch is its equal-tempered one moved by the scale's difference from it: when that
 // difference is exactly zero (a twelve-tone scale written in cents) the result is the
 // equal-tempered table to the bit.
-ParseResult<Tuning> Tuning::fromScale (const ScalaScale& scale, const KeyboardMapping* map, float referenceHz)
+Tuning::Tuning (const ScalaScale& scale, const KeyboardMapping* map, float referenceHz)
+    : Tuning (referenceHz)
 {
     const auto standard = KeyboardMapping::standard (referenceHz);
     const auto& keys = map != nullptr ? *map : standard;
     const int reference = keys.getReferenceKey();
-    const auto referenceDegree = keys.degreeOfKey (reference);
-
-    if (! referenceDegree)
-        return ParseResult<Tuning>::failure ("the reference note " + std::to_string (reference) + " is unmapped");
-
-    const auto referenceCents = scale.centsOfDegree (*referenceDegree);
+    const auto referenceCents = scale.centsOfDegree (*keys.degreeOfKey (reference));
     const auto equal = equalTemperament (referenceHz);
     const auto shift = keys.getReferenceFrequency()
                        / ((double) referenceHz * std::exp2 ((reference - referenceKey) / semitonesPerOctave));
-
-    Tuning tuning (referenceHz);
 
     for (int key = 0; key < numKeys; ++key)
     {
@@ -80,9 +74,7 @@ ParseResult<Tuning> Tuning::fromScale (const ScalaScale& scale, const KeyboardMa
         const auto frequency = equal[(std::size_t) key] * shift * std::exp2 (fromEqual / centsPerOctave);
         const auto index = (std::size_t) key;
 
-        tuning.mapped[index] = degree.has_value() && isPlayable (frequency);
-        tuning.frequencies[index] = tuning.mapped[index] ? (float) frequency : 0.0f;
+        mapped[index] = degree.has_value() && isPlayable (frequency);
+        frequencies[index] = mapped[index] ? (float) frequency : 0.0f;
     }
-
-    return ParseResult<Tuning>::success (tuning);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "midi/KeyboardMapping.h"
-#include "midi/ParseResult.h"
 #include "midi/ScalaScale.h"
 
 #include <array>
@@ -23,9 +22,8 @@ public:
 
     /** The scale laid on the keys by the map, or without a map (nullptr) with degree 0 on
         middle C (60) and A4 at the reference frequency. Keys outside the map's range keep
-        equal temperament at the reference frequency. Refused when the map's reference key is
-        itself unmapped, since nothing then says where the scale sits. */
-    static ParseResult<Tuning> fromScale (const ScalaScale& scale, const KeyboardMapping* map, float referenceHz);
+        equal temperament at the reference frequency. */
+    Tuning (const ScalaScale& scale, const KeyboardMapping* map, float referenceHz);
 
     float getFrequency (int key) const noexcept  { return frequencies[(std::size_t) key]; }
     bool isMapped (int key) const noexcept       { return mapped[(std::size_t) key]; }

@@ -47,12 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     fuzzCheck (isSane (scale) && isSane (map));
 
     if (scale.isValid() && (! hasMap || map.isValid()))
-    {
-        const auto tuning = Tuning::fromScale (scale.get(), hasMap ? &map.get() : nullptr, referenceHz);
-
-        if (tuning.isValid())
-            checkTuning (tuning.get());
-    }
+        checkTuning (Tuning (scale.get(), hasMap ? &map.get() : nullptr, referenceHz));
 
     return 0;
 }

@@ -38,10 +38,11 @@ TEST (ScalaFiles, ReadsWhatTheFormatAllows)
     EXPECT_EQ (s.centsOfDegree (9), 2400.0 - 25.5);
 
     // A map whose pattern is shorter than its size: the rest is unmapped.
-    const auto keys = KeyboardMapping::read ("! short.kbm\n 5\n0\n127\n\t60\n69\r\n440.0 Hz\n7\n0\n! skip\nx\nX\n2\n");
+    const auto keys = KeyboardMapping::read ("! short.kbm\n 5\n0\n127\n\t60\n63\r\n440.0 Hz\n7\n0\n! skip\nx\nX\n2\n");
     ASSERT_TRUE (keys.isValid()) << keys.getError();
 
     const auto& k = keys.get();
+    EXPECT_EQ (k.getReferenceKey(), 63);
     EXPECT_EQ (k.getReferenceFrequency(), 440.0);
     EXPECT_EQ (k.degreeOfKey (60), 0);
     EXPECT_EQ (k.degreeOfKey (61), std::nullopt);
@@ -79,6 +80,10 @@ TEST (ScalaFiles, RefusesAnInvalidFileNamingItsLine)
         { map, "0\n0\n127\n60\n69\n440.0\n", "line 7: the file ends before the formal octave degree" },
         { map, "! c\n2\n0\n127\n60\n69\n440.0\n! c\n12\n0\n-1\n",
           "line 11: a key's entry must be a degree from 0 to 1048576 or x" },
+        // Nothing then places the scale: the reference key on an "x", or past a short pattern.
+        { map, "12\n0\n127\n60\n70\n440.0\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n",
+          "line 5: the reference note 70 is an unmapped key" },
+        { map, "! c\n12\n0\n127\n60\n! c\n69\n440.0\n12\n0\n", "line 7: the reference note 69 is an unmapped key" },
     };
 
     for (const auto& c : cases)

@@ -23,9 +23,7 @@ namespace
         EXPECT_TRUE (scale.isValid()) << scale.getError();
         EXPECT_TRUE (mapText.empty() || map.isValid()) << map.getError();
 
-        const auto tuning = Tuning::fromScale (scale.get(), mapText.empty() ? nullptr : &map.get(), referenceHz);
-        EXPECT_TRUE (tuning.isValid()) << tuning.getError();
-        return tuning.get();
+        return Tuning (scale.get(), mapText.empty() ? nullptr : &map.get(), referenceHz);
     }
 
     std::string equalScale (int steps)
@@ -154,13 +152,4 @@ TEST (Tuning, EveryKeyWithinATenthOfACentOfTheScale)
         EXPECT_LT (worstCents, centsTolerance) << c.what;
         std::cout << c.what << ": worst " << worstCents << " cent\n";
     }
-}
-
-TEST (Tuning, RefusesAMapWhoseReferenceKeyIsUnmapped)
-{
-    const auto scale = ScalaScale::read (majorScale);
-    const auto map = KeyboardMapping::read ("12\n0\n127\n60\n70\n440.0\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n");
-    ASSERT_TRUE (scale.isValid() && map.isValid());
-
-    EXPECT_EQ (Tuning::fromScale (scale.get(), &map.get(), defaultReferenceHz).getError(), "the reference note 70 is unmapped");
 }
