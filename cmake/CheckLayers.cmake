@@ -4,7 +4,8 @@
 # The layers, each with the folders it may include from (besides its own):
 #   model        the parameter model, embedded resources, text checks; nothing of ours
 #   engine       the sound: the voice, the effects and the output stage; plain C++, nothing of ours
-#   midi         MIDI input: raw MIDI into the instrument's calls; plain C++, nothing of ours
+#   midi         MIDI input: raw MIDI into the instrument's calls, and the keys' tuning; plain C++,
+#                nothing of ours
 #   programs     the bank and program files: model
 #   widgets      the skin's controls; nothing of ours
 #   editor       the window: widgets, model, programs (never the processor: it sees only its

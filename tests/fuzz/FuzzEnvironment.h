@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "fuzz/FuzzCheck.h"
 #include "processor/CorvaneAudioProcessor.h"
 #include "support/OutputChecks.h"
 #include "support/TemporaryHome.h"
@@ -51,11 +52,3 @@ private:
     juce::ScopedJuceInitialiser_GUI framework;
     juce::File settingsFolder;
 };
-
-/** Stops the fuzzer with a crash report when a check on the plug-in's behaviour fails, so a wrong
-    result counts like a sanitizer finding. */
-inline void fuzzCheck (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
