@@ -20,9 +20,10 @@ fi
 kind=$3
 log="$buildDir/fuzz-logs/$kind.log"
 
-# Every reader but the MIDI one reads text: they share the dictionary of markup and references.
+# The readers of XML share the dictionary of markup and references; the MIDI and Scala readers
+# have no markup to learn.
 dictionary=()
-if [ "$kind" != midi ]; then
+if [ "$kind" != midi ] && [ "$kind" != scala ]; then
     dictionary=(-dict=tests/fuzz/xml.dict)
 fi
 mkdir -p "$buildDir/fuzz-corpus/$kind" "$buildDir/fuzz-artifacts" "$buildDir/fuzz-logs"
