@@ -12,8 +12,22 @@
 #include <tuple>
 #include <vector>
 
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__) || defined (_WIN32)
+ #define CORVANE_RUNS_SLOWLY 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+  #define CORVANE_RUNS_SLOWLY 1
+ #endif
+#endif
+
 namespace
 {
+#ifdef CORVANE_RUNS_SLOWLY
+    constexpr bool runsSlowly = true;
+#else
+    constexpr bool runsSlowly = false;
+#endif
+
     juce::File settingsFile()
     {
         static const juce::File file (CorvaneAudioProcessor().getSettingsFolder() + "Corvane.globals");
@@ -352,7 +366,10 @@ namespace
         { "Help",          readAsHelp },
     };
 
-    constexpr double refusalTimeLimitMs = 1000.0;
+    // A refusal takes well under a second in an optimised build. Sanitizer builds and the Windows
+    // build under Wine run every reader several times slower, two tests at a time; there the
+    // limit only has to tell a refusal from a hang.
+    constexpr double refusalTimeLimitMs = 1000.0 * (runsSlowly ? 10.0 : 1.0);
 }
 
 class HostileXml : public testing::TestWithParam<std::tuple<Reader, std::size_t>> {};
