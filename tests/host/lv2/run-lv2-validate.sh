@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The LV2 world's own checker, lv2_validate, on the built bundle: every turtle file of it against
-# the LV2 specification's data. The checker and the data come from Debian's lv2-dev and sordi,
+# the vocabularies LV2 publishes for its plug-ins. The checker and the data come from Debian's lv2-dev and sordi,
 # unpacked into the build folder rather than installed: an installed lv2-dev would hide from the
 # Ardour test how hosts without it see the bundle.
 #
