@@ -133,8 +133,9 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     programBank = std::make_unique<ProgramBank> (settingsFolder, bankName, getParameters());
 
     // Whenever the bank re-reads its file (here, in the editor's operations, in a host's program
-    // calls), the audio thread gets a fresh copy of the programs for MIDI program changes.
-    programBank->onProgramsReloaded = [this] { rebuildProgramSnapshot(); };
+    // calls, or on the bank's writer thread after a wait for another instance), the audio thread
+    // gets a fresh copy of the programs for MIDI program changes.
+    programBank->setOnProgramsReloaded ([this] { rebuildProgramSnapshot(); });
     rebuildProgramSnapshot();
     programBank->loadProgram (0);
 

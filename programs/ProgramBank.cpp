@@ -468,6 +468,12 @@ void ProgramBank::setCurrentProgramIndex (int position)
         makeCurrent (position);
 }
 
+void ProgramBank::setOnProgramsReloaded (std::function<void()> callback)
+{
+    const juce::ScopedLock sl (bankLock);
+    onProgramsReloaded = std::move (callback);
+}
+
 bool ProgramBank::waitForWaitingChanges (int timeoutMilliseconds) const
 {
     return deferredWrites->waitUntilIdle (timeoutMilliseconds);
