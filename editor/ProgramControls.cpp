@@ -9,8 +9,6 @@
 
 namespace
 {
-    const juce::String emptyProgramText { "Empty Program" };
-
     constexpr juce::uint32 favouriteColour = 0xFFFDFB30;
     constexpr juce::uint32 comboTextColour = 0;
 
@@ -238,5 +236,5 @@ void ProgramControls::showCurrentProgram()
     // Past the end (the last program was deleted) or none (the program a session was saved
     // with is gone): no item is marked.
     programCombo->setSelectedId (0);
-    programCombo->setText (emptyProgramText);
+    programCombo->setText (ProgramBank::emptyProgramName);
 }

@@ -15,6 +15,9 @@ struct Program
     bool favorite = false;
     int programChange = 0;
 
+    /** The programChange of a program that no MIDI program change number of its own selects. */
+    static constexpr int noProgramChange = -1;
+
     /** One entry per stored parameter. */
     juce::Array<StoredValue> values;
 };

@@ -33,9 +33,7 @@ namespace
     const juce::String& newProgramName = unnamedProgramName;
     const juce::String newProgramDescription ("New empty program");
     const juce::String notLoadedName ("PROGRAMS NOT LOADED!");
-    const juce::String emptyProgramName ("Empty Program");
 
-    constexpr int noProgramChange = -1;
     constexpr int maximumNameLength = 9999;
 
     TakenNames namesIn (const juce::XmlElement& root)
@@ -209,7 +207,7 @@ Program ProgramBank::makeNewProgram() const
     program.name = newProgramName;
     program.description = newProgramDescription;
     program.favorite = false;
-    program.programChange = noProgramChange;
+    program.programChange = Program::noProgramChange;
 
     for (const auto& row : parameterTable)
         program.values.add ({ row.id, row.name, row.value, {} });
@@ -278,7 +276,7 @@ juce::String ProgramBank::createStateXml() const
     program->setAttribute (nameAttribute, name);
     program->setAttribute (descriptionAttribute, juce::String());
     program->setAttribute (favoriteAttribute, 0);
-    program->setAttribute (programChangeAttribute, noProgramChange);
+    program->setAttribute (programChangeAttribute, Program::noProgramChange);
     program->setAttribute (programIndexAttribute, current);
 
     // Last, after what older versions write: the identity a restore looks for.
@@ -845,7 +843,7 @@ juce::XmlElement* ProgramBank::appendProgramElement (juce::XmlElement& root, int
     programElement->setAttribute (nameAttribute, name);
     programElement->setAttribute (descriptionAttribute, description);
     programElement->setAttribute (favoriteAttribute, 0);
-    programElement->setAttribute (programChangeAttribute, noProgramChange);
+    programElement->setAttribute (programChangeAttribute, Program::noProgramChange);
     return programElement;
 }
 

@@ -56,6 +56,9 @@ public:
     static constexpr int notApplied = -2;       ///< the program was deleted or changed elsewhere; the notice says so
     static constexpr int waitingForBank = -3;   ///< another instance holds the bank; it lands later, the notice says so
 
+    /** The name of a position that holds no program, as the bank lists it and the editor shows it. */
+    static inline const juce::String emptyProgramName { "Empty Program" };
+
     /** Thread: any. */
     int getNumPrograms() const;
     /** A copy of the stored program. Thread: any but audio. */

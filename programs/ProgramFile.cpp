@@ -18,8 +18,6 @@ namespace
     // A bank of a thousand programs is well under a megabyte; anything far larger is not one.
     constexpr juce::int64 largestFileBytes = 16 * 1024 * 1024;
 
-    constexpr int noProgramChange = -1;
-
     juce::String kindName (ProgramFile::Kind kind)
     {
         return kind == ProgramFile::Kind::bank ? "bank" : "program";
@@ -117,7 +115,7 @@ namespace
             Program program;
             program.name = element.getStringAttribute (nameAttribute);
             program.description = element.getStringAttribute (descriptionAttribute);
-            program.programChange = noProgramChange;
+            program.programChange = Program::noProgramChange;
 
             const auto which = kind == ProgramFile::Kind::bank ? "program " + juce::String (contents.programs.size() + 1) + " "
                                                                : juce::String();
