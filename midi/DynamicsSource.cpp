@@ -15,7 +15,7 @@ namespace
 
     bool isLevelController (int source) noexcept
     {
-        return source == 7 || source == 11;
+        return source == DynamicsSource::channelVolume || source == DynamicsSource::expressionController;
     }
 }
 

@@ -18,9 +18,13 @@ public:
     /** The source number of channel pressure; controllers are themselves (0 ... 119). */
     static constexpr int channelPressure = -1;
 
+    /** MIDI's level controllers, which rest at full rather than at none. */
+    static constexpr int channelVolume = 7;
+    static constexpr int expressionController = 11;
+
     struct Options
     {
-        int source = 11;
+        int source = expressionController;
         bool fourteenBit = false;
         float minimum = 0.0f;
         float maximum = 1.0f;
