@@ -12,7 +12,11 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
+}
 
+#if CORVANE_COUNT_ALLOCATIONS
+namespace
+{
     /** A phrase of notes, wheel, pressure and pedal spread over many blocks, built in advance so
         that building it is not counted. */
     std::vector<juce::MidiBuffer> makePlayingBlocks (int numBlocks, unsigned seed)
@@ -42,7 +46,6 @@ namespace
     }
 }
 
-#if CORVANE_COUNT_ALLOCATIONS
 TEST (RealtimeSafety, ProcessBlockAllocatesNothingWhileNotesWheelPressureAndPedalPlay)
 {
     CorvaneAudioProcessor processor;
