@@ -35,3 +35,12 @@ inline std::optional<int> parseWholeNumber (const juce::String& text)
 
     return static_cast<int> (*value);
 }
+
+/** A number as files and states store it, the same text under every locale. The framework's
+    writer of numbers (juce::String (double), XmlElement::setAttribute) formats through a stream
+    of the C++ global locale, and a host that sets that to German makes it write "0,5".
+    The text is the one that writer gives under the C locale ("0.5", "1.0", "0.800000011920929",
+    "1e-6"), so files written before and after compare byte for byte; its 16 significant
+    digits read back exactly every float, which is what parameter values are. */
+juce::String numberText (double value);
+

@@ -30,6 +30,11 @@ namespace
     constexpr float audibleLevel = 1.0e-5f;
     constexpr int silentSamplesForSwitch = 256;
 
+    // A learned controller and its parameter travel from the audio thread to the timer in one
+    // atomic int, as controller * learnedBindingBase + parameter; every parameter index fits below it.
+    constexpr int learnedBindingBase = 256;
+    static_assert (numParameters <= learnedBindingBase);
+
     // The tail ends when the sound has fallen 90 dB below full scale, from as much as +12 dBFS.
     constexpr float tailAttenuation = 3.1622777e-5f / 4.0f;
 
@@ -128,8 +133,9 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     programBank = std::make_unique<ProgramBank> (settingsFolder, bankName, getParameters());
 
     // Whenever the bank re-reads its file (here, in the editor's operations, in a host's program
-    // calls), the audio thread gets a fresh copy of the programs for MIDI program changes.
-    programBank->onProgramsReloaded = [this] { rebuildProgramSnapshot(); };
+    // calls, or on the bank's writer thread after a wait for another instance), the audio thread
+    // gets a fresh copy of the programs for MIDI program changes.
+    programBank->setOnProgramsReloaded ([this] { rebuildProgramSnapshot(); });
     rebuildProgramSnapshot();
     programBank->loadProgram (0);
 
@@ -624,7 +630,7 @@ void CorvaneAudioProcessor::silenceAllSound()
 void CorvaneAudioProcessor::controllerLearned (int controller, int parameterIndex)
 {
     // The settings file is the message thread's: the timer stores the binding.
-    learnedBinding.store (controller * 256 + parameterIndex);
+    learnedBinding.store (controller * learnedBindingBase + parameterIndex);
 }
 
 void CorvaneAudioProcessor::selectProgram (int program)
@@ -876,14 +882,14 @@ void CorvaneAudioProcessor::timerCallback()
 void CorvaneAudioProcessor::storeLearnedController()
 {
     const auto binding = learnedBinding.exchange (-1);
-    const auto parameterIndex = binding % 256;
+    const auto parameterIndex = binding % learnedBindingBase;
 
     if (binding < 0 || parameterIndex != learningParameter.load())
         return;
 
     learningParameter = -1;
     setGlobalSetting (SettingKeys::midiLearn, PlayingSettings::withLearned (getSetting (SettingKeys::midiLearn, {}),
-                                                                            binding / 256, parameterIndex));
+                                                                            binding / learnedBindingBase, parameterIndex));
     sendActionMessage (settingsChangedMessage);
 }
 

@@ -357,8 +357,8 @@ private:
     SnapshotExchange<MidiInput::Options> midiOptions;
 
     // MIDI learn: the parameter waiting for a controller (message thread to audio thread, through
-    // midiOptions), and the controller the audio thread saw moved for it, as controller * 256 +
-    // parameter, for the timer to store (-1 when none).
+    // midiOptions), and the controller the audio thread saw moved for it, packed with the
+    // parameter into one int for the timer to store (-1 when none).
     std::atomic<int> learningParameter { -1 };
     std::atomic<int> learnedBinding { -1 };
 

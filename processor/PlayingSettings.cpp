@@ -6,8 +6,18 @@
 
 namespace
 {
-    constexpr float largestStored = 127.0f;
-    constexpr float curvePercent = 100.0f;
+    // Stored parts are whole numbers: travel in MIDI's 0 ... 127, the curve in percent.
+    constexpr int largestStored = 127;
+    constexpr int curvePercent = 100;
+
+    // From 120 on, controller numbers are channel-mode messages, which neither play the dynamics
+    // nor can be learned.
+    constexpr int lastController = MidiInput::allSoundOff - 1;
+
+    float storedFraction (int stored, int whole)
+    {
+        return (float) stored / (float) whole;
+    }
 
     /** A stored whole number within [lowest, highest]; the default when nothing is stored. */
     int storedNumber (const PlayingSettings::Getter& getSetting, const char* key, int defaultValue, int lowest, int highest)
@@ -41,7 +51,7 @@ namespace
             const auto controller = entry.upToFirstOccurrenceOf ("=", false, false).trim();
             const auto parameter = parameterIndexForId (entry.fromFirstOccurrenceOf ("=", false, false).trim());
 
-            if (controller.containsOnly ("0123456789") && controller.isNotEmpty() && controller.getIntValue() < 120 && parameter >= 0)
+            if (controller.containsOnly ("0123456789") && controller.isNotEmpty() && controller.getIntValue() <= lastController && parameter >= 0)
                 map[(size_t) controller.getIntValue()] = (std::int8_t) parameter;
         }
 
@@ -81,15 +91,15 @@ MidiInput::Options PlayingSettings::decode (const Getter& getSetting, int receiv
     options = MidiInput::withPlaying (options, playingOf (getSetting ("Playing", "0")));
 
     auto& dynamics = options.dynamics;
-    dynamics.source = storedNumber (getSetting, "DynamicsSource", dynamics.source, DynamicsSource::channelPressure, 119);
+    dynamics.source = storedNumber (getSetting, "DynamicsSource", dynamics.source, DynamicsSource::channelPressure, lastController);
     dynamics.fourteenBit = storedSwitch (getSetting, "Dynamics14Bit", false);
-    dynamics.minimum = (float) storedNumber (getSetting, "DynamicsMinimum", 0, 0, 127) / largestStored;
-    dynamics.maximum = (float) storedNumber (getSetting, "DynamicsMaximum", 127, 0, 127) / largestStored;
-    dynamics.curve = (float) storedNumber (getSetting, "DynamicsCurve", 0, -100, 100) / curvePercent;
+    dynamics.minimum = storedFraction (storedNumber (getSetting, "DynamicsMinimum", 0, 0, largestStored), largestStored);
+    dynamics.maximum = storedFraction (storedNumber (getSetting, "DynamicsMaximum", largestStored, 0, largestStored), largestStored);
+    dynamics.curve = storedFraction (storedNumber (getSetting, "DynamicsCurve", 0, -curvePercent, curvePercent), curvePercent);
     dynamics.invert = storedSwitch (getSetting, "DynamicsInvert", false);
 
     options.breathStart = storedSwitch (getSetting, "BreathStart", options.breathStart);
-    options.breathThreshold = (float) storedNumber (getSetting, "BreathThreshold", 10, 1, 127) / largestStored;
+    options.breathThreshold = storedFraction (storedNumber (getSetting, "BreathThreshold", 10, 1, largestStored), largestStored);
     options.pedalInverted = storedSwitch (getSetting, "PedalPolarity", false);
     options.learnedControllers = learnedControllersOf (getSetting ("MidiLearn", {}));
     return options;
@@ -106,9 +116,9 @@ juce::StringPairArray PlayingSettings::partsOf (const juce::String& storedPlayin
     juce::StringPairArray parts;
     parts.set ("DynamicsSource", juce::String (dynamics.source));
     parts.set ("Dynamics14Bit", storedSwitchText (dynamics.fourteenBit));
-    parts.set ("DynamicsMinimum", juce::String (juce::roundToInt (dynamics.minimum * largestStored)));
-    parts.set ("DynamicsMaximum", juce::String (juce::roundToInt (dynamics.maximum * largestStored)));
-    parts.set ("DynamicsCurve", juce::String (juce::roundToInt (dynamics.curve * curvePercent)));
+    parts.set ("DynamicsMinimum", juce::String (juce::roundToInt (dynamics.minimum * (float) largestStored)));
+    parts.set ("DynamicsMaximum", juce::String (juce::roundToInt (dynamics.maximum * (float) largestStored)));
+    parts.set ("DynamicsCurve", juce::String (juce::roundToInt (dynamics.curve * (float) curvePercent)));
     parts.set ("DynamicsInvert", storedSwitchText (dynamics.invert));
     parts.set ("BreathStart", storedSwitchText (options.breathStart));
     return parts;

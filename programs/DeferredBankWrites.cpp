@@ -12,6 +12,9 @@ namespace
 
     /** A wait longer than this is told to the user. */
     constexpr juce::uint32 longWaitMilliseconds = 1000;
+
+    /** How often a caller waiting for the queue to empty looks again. */
+    constexpr int idleCheckMilliseconds = 10;
 }
 
 DeferredBankWrites::DeferredBankWrites (BankFileLock& lockToWaitFor)
@@ -57,7 +60,7 @@ bool DeferredBankWrites::waitUntilIdle (int timeoutMilliseconds) const
         if (juce::Time::getMillisecondCounter() - start > (juce::uint32) timeoutMilliseconds)
             return false;
 
-        juce::Thread::sleep (lockAttemptMilliseconds / 10);
+        juce::Thread::sleep (idleCheckMilliseconds);
     }
 
     return true;

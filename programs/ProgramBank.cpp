@@ -1,6 +1,7 @@
 #include "programs/ProgramBank.h"
 
 #include "model/EmbeddedResources.h"
+#include "model/NumberText.h"
 #include "model/ParameterTable.h"
 #include "model/WellFormedText.h"
 #include "programs/AtomicFileWriter.h"
@@ -289,7 +290,7 @@ juce::String ProgramBank::createStateXml() const
         auto* element = program->createNewChildElement (parameterTag);
         element->setAttribute (idAttribute, tableIdOf (*parameter));
         element->setAttribute (nameAttribute, parameter->getName (maximumNameLength));
-        element->setAttribute (valueAttribute, (double) parameter->getValue());
+        element->setAttribute (valueAttribute, numberText (parameter->getValue()));
     }
 
     return root.toString();
@@ -465,6 +466,12 @@ void ProgramBank::setCurrentProgramIndex (int position)
 
     if (juce::isPositiveAndBelow (position, programs.size()))
         makeCurrent (position);
+}
+
+void ProgramBank::setOnProgramsReloaded (std::function<void()> callback)
+{
+    const juce::ScopedLock sl (bankLock);
+    onProgramsReloaded = std::move (callback);
 }
 
 bool ProgramBank::waitForWaitingChanges (int timeoutMilliseconds) const
@@ -918,7 +925,7 @@ void ProgramBank::storeValue (juce::XmlElement& programElement, const juce::Audi
         element->setAttribute (nameAttribute, name);
     }
 
-    element->setAttribute (valueAttribute, (double) value);
+    element->setAttribute (valueAttribute, numberText (value));
 }
 
 void ProgramBank::applyProgramElement (const juce::XmlElement& programElement)

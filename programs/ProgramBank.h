@@ -167,8 +167,11 @@ public:
     /** Goes up with every re-read of the list, so a view knows when to list again. Thread: any. */
     int getListVersion() const noexcept     { return listVersion.load(); }
 
-    /** Called on the thread that re-read the file, after every re-read, inside the bank's lock. */
-    std::function<void()> onProgramsReloaded;
+    /** What to call on the thread that re-read the file, after every re-read, inside the bank's
+        lock. Set under that lock: a bank whose start-up waited for another instance re-reads on
+        its writer's thread, which may come while the owner is still setting this.
+        Thread: any but audio. */
+    void setOnProgramsReloaded (std::function<void()> callback);
 
 private:
     using Change = std::function<int()>;
@@ -216,6 +219,7 @@ private:
     juce::Array<juce::AudioProcessorParameter*> parameters;
     juce::Array<Program> programs;
     FileStamp lastRead;
+    std::function<void()> onProgramsReloaded;
 
     // Read without the bank's lock (a host may ask for them from any thread, its audio thread
     // included, while a store holds the lock), written under it.

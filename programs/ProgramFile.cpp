@@ -41,7 +41,7 @@ namespace
             auto* parameter = element->createNewChildElement (parameterTag);
             parameter->setAttribute (idAttribute, value.id);
             parameter->setAttribute (nameAttribute, value.name);
-            parameter->setAttribute (valueAttribute, (double) value.value);
+            parameter->setAttribute (valueAttribute, numberText (value.value));
         }
 
         return element;

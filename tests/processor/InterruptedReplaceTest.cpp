@@ -56,7 +56,9 @@ TEST_P (InterruptedReplace, TheNextStartKeepsTheNewestCompleteFile)
     ASSERT_EQ (left.size(), 1);
 
     if (leftover.olderThanTarget)
+    {
         ASSERT_TRUE (left[0].setLastModificationTime (target.getLastModificationTime() - juce::RelativeTime::seconds (60)));
+    }
 
     AtomicFileWriter::recoverLeftovers (target, [] (const juce::File& file) { return file.loadFileAsString().startsWith ("complete"); });
 
