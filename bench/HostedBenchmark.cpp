@@ -15,7 +15,7 @@
 /* The built binaries through the framework's hosting classes, as a host meets them, each figure
    a ratio measured side by side in this run (CPU time of the rendering thread):
    - rest: per factory program, 10 s of silence once the last note and its reported tail plus one
-     second are over, against 10 s of playing; beside it an instance that never played, which is
+     second are over, against 10 s of playing (the cheapest of three rounds each); beside it an instance that never played, which is
      what the wrappers themselves cost at rest (target: silence <= 0.02 of playing). Through the
      VST3 most of a resting block is the hosting classes' own work: each block they look at the
      change flag of every parameter the plug-in reports, 2,110 here, 2,080 of them the MIDI
@@ -25,7 +25,8 @@
    - program change: the 64-sample block after the host selects another program (VST3 hands the
      change over with it), mean and worst of each change's cheapest round (target: worst < 20 us);
    - chain: the shared phrase through the built binaries in 512-sample blocks against STK's Brass
-     followed by its FreeVerb (target <= 0.6), beside the voice and effects driven directly. */
+     followed by its FreeVerb (target <= 0.6), beside the voice and effects driven directly.
+   Usage: hosted_benchmark [rest [PROGRAM] | change | chain]   (no argument: all three) */
 
 using PluginBinaries::Format;
 
@@ -107,12 +108,29 @@ namespace
         double tailSeconds, silenceOverPlaying, silenceMicrosecondsPerBlock;
     };
 
+    /** Kept out of line so that a profiler can count the resting blocks alone
+        (valgrind --tool=callgrind --toggle-collect='*playSilence*'). */
+    template <typename Player>
+    [[gnu::noinline]] double playSilence (Player& player)
+    {
+        return player.play (restSeconds);
+    }
+
+    /** The phrase, its tail and the silence after it, a few times over, each part's cheapest
+        round kept: on a shared machine a neighbour only ever adds time. */
     template <typename Player>
     RestFigure measureRest (Player& player)
     {
-        const auto playing = playPhrase (player, 4);
-        player.play (player.tailSeconds() + 1.0);
-        const auto silence = player.play (restSeconds);
+        constexpr int rounds = 3;
+        double playing = 1.0e30, silence = 1.0e30;
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            playing = std::min (playing, playPhrase (player, 4));
+            player.play (player.tailSeconds() + 1.0);
+            silence = std::min (silence, playSilence (player));
+        }
+
         return { player.tailSeconds(), silence / playing, silence / (restSeconds * sampleRate / restBlockSize) };
     }
 
@@ -142,7 +160,8 @@ namespace
                      path, program, figure.tailSeconds, figure.silenceOverPlaying, figure.silenceMicrosecondsPerBlock);
     }
 
-    void reportRest()
+    /** Every factory program, or only the one given. */
+    void reportRest (int onlyProgram)
     {
         std::printf ("Rest at %.0f Hz in %d-sample blocks: %.0f s of silence after the tail, against the same of playing.\n"
                      "The VST3 also with its component's process() called directly: the plug-in's own share.\n",
@@ -160,6 +179,9 @@ namespace
 
         for (int program = 0; program < 10; ++program)
         {
+            if (onlyProgram >= 0 && program != onlyProgram)
+                continue;
+
             Host vst3 (Format::vst3, restBlockSize, program);
             printRest ("VST3 hosting classes", program, measureRest (vst3));
 
@@ -359,7 +381,7 @@ int main (int argc, char** argv)
     const juce::String only = argc > 1 ? argv[1] : "";
 
     if (only.isEmpty() || only == "rest")
-        reportRest();
+        reportRest (argc > 2 ? juce::String (argv[2]).getIntValue() : -1);
     if (only.isEmpty() || only == "change")
         reportProgramChanges();
     if (only.isEmpty() || only == "chain")
