@@ -4,8 +4,7 @@
 
 #include <pluginterfaces/vst/ivstunits.h>
 
-#include <algorithm>
-#include <cmath>
+#include <string>
 
 using namespace Steinberg;
 
