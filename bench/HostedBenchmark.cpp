@@ -1,7 +1,9 @@
 #include "BenchmarkSupport.h"
 #include "DirectChain.h"
+#include "DirectVst3.h"
 #include "PatternBlocks.h"
 #include "StkBrassPlayer.h"
+#include "ThreadClock.h"
 #include "host/PluginBinaries.h"
 
 #include <stk/FreeVerb.h>
@@ -9,34 +11,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 /* The built binaries through the framework's hosting classes, as a host meets them, each figure
    a ratio measured side by side in this run (CPU time of the rendering thread):
    - rest: per factory program, 10 s of silence once the last note and its reported tail plus one
-     second are over, against 10 s of playing; beside it an instance that never played, which is
+     second are over, against 10 s of playing (the cheapest of three rounds each); beside it an instance that never played, which is
      what the wrappers themselves cost at rest (target: silence <= 0.02 of playing). Through the
      VST3 most of a resting block is the hosting classes' own work: each block they look at the
      change flag of every parameter the plug-in reports, 2,110 here, 2,080 of them the MIDI
      controllers the framework's VST3 wrapper stands in for (VST3 has no controller events), which
-     a real host handles its own way;
+     a real host handles its own way. So the VST3 is also driven through its component's process()
+     directly, as a host's audio thread calls it: the plug-in's own share, wrapper and processor;
    - program change: the 64-sample block after the host selects another program (VST3 hands the
      change over with it), mean and worst of each change's cheapest round (target: worst < 20 us);
    - chain: the shared phrase through the built binaries in 512-sample blocks against STK's Brass
-     followed by its FreeVerb (target <= 0.6), beside the voice and effects driven directly. */
+     followed by its FreeVerb (target <= 0.6), beside the voice and effects driven directly.
+   Usage: hosted_benchmark [rest [PROGRAM] | change | chain]   (no argument: all three) */
 
 using PluginBinaries::Format;
 
 namespace
 {
     constexpr double sampleRate = 48000.0;
-
-    double threadMicroseconds()
-    {
-        timespec now {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-        return (double) now.tv_sec * 1.0e6 + (double) now.tv_nsec * 1.0e-3;
-    }
 
     struct Host
     {
@@ -69,63 +65,134 @@ namespace
         /** CPU time of the next `seconds` in microseconds. */
         double play (double seconds)
         {
-            const auto start = threadMicroseconds();
+            const auto start = ThreadClock::microseconds();
 
             for (int n = 0; n < (int) (seconds * sampleRate); n += buffer.getNumSamples())
                 process();
 
-            return threadMicroseconds() - start;
+            return ThreadClock::microseconds() - start;
         }
 
-        /** Notes across the range, each released: the playing the silence is compared with. */
-        double playPhrase (int rounds)
+        void noteOn (int note, int velocity)  { midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0); }
+        void noteOff (int note)                { midi.addEvent (juce::MidiMessage::noteOff (1, note), 0); }
+        double tailSeconds() const             { return instance->getTailLengthSeconds(); }
+    };
+
+    /** Notes across the range, each released: the playing the silence is compared with. */
+    template <typename Player>
+    double playPhrase (Player& player, int rounds)
+    {
+        double cpu = 0.0;
+
+        for (int round = 0; round < rounds; ++round)
         {
-            double cpu = 0.0;
-
-            for (int round = 0; round < rounds; ++round)
+            for (const auto note : { 48, 60, 67, 72 })
             {
-                for (const auto note : { 48, 60, 67, 72 })
-                {
-                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 0);
-                    cpu += play (0.5);
-                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-                    cpu += play (0.125);
-                }
+                player.noteOn (note, 110);
+                cpu += player.play (0.5);
+                player.noteOff (note);
+                cpu += player.play (0.125);
             }
+        }
 
-            return cpu;
+        return cpu;
+    }
+
+    constexpr int restBlockSize = 512;
+    constexpr double restSeconds = 10.0;
+
+    /** What 10 s of silence cost against 10 s of playing, once the last note, its reported tail
+        and one second more are over. */
+    struct RestFigure
+    {
+        double tailSeconds, silenceOverPlaying, silenceMicrosecondsPerBlock;
+    };
+
+    /** Kept out of line so that a profiler can count the resting blocks alone
+        (valgrind --tool=callgrind --toggle-collect='*playSilence*'). */
+    template <typename Player>
+    [[gnu::noinline]] double playSilence (Player& player)
+    {
+        return player.play (restSeconds);
+    }
+
+    /** The phrase, its tail and the silence after it, a few times over, each part's cheapest
+        round kept: on a shared machine a neighbour only ever adds time. */
+    template <typename Player>
+    RestFigure measureRest (Player& player)
+    {
+        constexpr int rounds = 3;
+        double playing = 1.0e30, silence = 1.0e30;
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            playing = std::min (playing, playPhrase (player, 4));
+            player.play (player.tailSeconds() + 1.0);
+            silence = std::min (silence, playSilence (player));
+        }
+
+        return { player.tailSeconds(), silence / playing, silence / (restSeconds * sampleRate / restBlockSize) };
+    }
+
+    /** CPU time per block of an instance that never played, once it has come to rest after
+        loading its program: the wrappers' own cost at rest. */
+    template <typename Player>
+    double neverPlayedMicrosecondsPerBlock (Player&& fresh)
+    {
+        fresh.play (fresh.tailSeconds() + 1.0);
+        return fresh.play (restSeconds) / (restSeconds * sampleRate / restBlockSize);
+    }
+
+    /** The built VST3's component driven directly, ready to play the given program. */
+    struct DirectPlayer : DirectVst3
+    {
+        explicit DirectPlayer (int program)
+            : DirectVst3 (juce::File (PluginBinaries::pathOf (Format::vst3)), sampleRate, restBlockSize)
+        {
+            selectProgram (program);
+            play (4.0 * restBlockSize / sampleRate);
         }
     };
 
-    /** CPU time of 10 s through an instance that never played, once it has come to rest after
-        loading its program: the wrappers' own cost at rest. */
-    double neverPlayedMicroseconds (Format format)
+    void printRest (const char* path, int program, const RestFigure& figure)
     {
-        Host fresh (format, 512, 0);
-        fresh.play (fresh.instance->getTailLengthSeconds() + 1.0);
-        return fresh.play (10.0);
+        std::printf ("  %-22s program %d  tail %5.2f s  silence/playing %.4f (target <= 0.02), %6.3f us per resting block\n",
+                     path, program, figure.tailSeconds, figure.silenceOverPlaying, figure.silenceMicrosecondsPerBlock);
     }
 
-    void reportRest()
+    /** Every factory program, or only the one given. */
+    void reportRest (int onlyProgram)
     {
-        std::printf ("Rest at %.0f Hz in 512-sample blocks: 10 s of silence after the tail, against 10 s of playing\n", sampleRate);
+        std::printf ("Rest at %.0f Hz in %d-sample blocks: %.0f s of silence after the tail, against the same of playing.\n"
+                     "The VST3 also with its component's process() called directly: the plug-in's own share.\n",
+                     sampleRate, restBlockSize, restSeconds);
 
-        for (const auto format : { Format::vst3, Format::vst2 })
+        const auto direct = DirectPlayer (0).isReady();
+
+        if (! direct)
+            std::printf ("  the VST3 component could not be driven directly\n");
+
+        std::printf ("  never played, per block: VST3 hosted %.3f us, VST3 direct %.3f us, VST2 hosted %.3f us\n",
+                     neverPlayedMicrosecondsPerBlock (Host (Format::vst3, restBlockSize, 0)),
+                     direct ? neverPlayedMicrosecondsPerBlock (DirectPlayer (0)) : 0.0,
+                     neverPlayedMicrosecondsPerBlock (Host (Format::vst2, restBlockSize, 0)));
+
+        for (int program = 0; program < 10; ++program)
         {
-            const auto neverPlayed = neverPlayedMicroseconds (format);
-            std::printf ("  %s  never played %.4f us per block\n", PluginBinaries::describe (format),
-                         neverPlayed / (10.0 * sampleRate / 512));
+            if (onlyProgram >= 0 && program != onlyProgram)
+                continue;
 
-            for (int program = 0; program < 10; ++program)
+            Host vst3 (Format::vst3, restBlockSize, program);
+            printRest ("VST3 hosting classes", program, measureRest (vst3));
+
+            if (direct)
             {
-                Host host (format, 512, program);
-                const auto playing = host.playPhrase (4);
-                host.play (host.instance->getTailLengthSeconds() + 1.0);
-                const auto silence = host.play (10.0);
-                std::printf ("  %s  program %d  tail %5.2f s  silence/playing %.4f (target <= 0.02), never played/playing %.4f\n",
-                             PluginBinaries::describe (format), program, host.instance->getTailLengthSeconds(),
-                             silence / playing, neverPlayed / playing);
+                DirectPlayer directVst3 (program);
+                printRest ("VST3 direct process()", program, measureRest (directVst3));
             }
+
+            Host vst2 (Format::vst2, restBlockSize, program);
+            printRest ("VST2 hosting classes", program, measureRest (vst2));
         }
     }
 
@@ -149,9 +216,9 @@ namespace
                     plainSum += host.play (blockSize * 8 / sampleRate);
                     // As a host changes programs: VST3 hands the change over with the next block.
                     host.instance->setCurrentProgram ((i + 1) % 10);
-                    const auto start = threadMicroseconds();
+                    const auto start = ThreadClock::microseconds();
                     host.process();
-                    cheapest[(size_t) i] = std::min (cheapest[(size_t) i], threadMicroseconds() - start);
+                    cheapest[(size_t) i] = std::min (cheapest[(size_t) i], ThreadClock::microseconds() - start);
                     host.play (blockSize * 8 / sampleRate);
                 }
             }
@@ -188,9 +255,9 @@ namespace
 
         for (int pass = 0; pass < chainPasses; ++pass)
         {
-            const auto start = threadMicroseconds();
+            const auto start = ThreadClock::microseconds();
             const auto energy = playPass (pass);
-            figure.nanosecondsPerSample = std::min (figure.nanosecondsPerSample, (threadMicroseconds() - start) * 1000.0 / samplesPerPass);
+            figure.nanosecondsPerSample = std::min (figure.nanosecondsPerSample, (ThreadClock::microseconds() - start) * 1000.0 / samplesPerPass);
             figure.rmsDecibels = energy > 0.0 ? 10.0 * std::log10 (energy / (2.0 * samplesPerPass)) : -999.0;
         }
 
@@ -314,7 +381,7 @@ int main (int argc, char** argv)
     const juce::String only = argc > 1 ? argv[1] : "";
 
     if (only.isEmpty() || only == "rest")
-        reportRest();
+        reportRest (argc > 2 ? juce::String (argv[2]).getIntValue() : -1);
     if (only.isEmpty() || only == "change")
         reportProgramChanges();
     if (only.isEmpty() || only == "chain")

@@ -1,11 +1,11 @@
 #include "processor/CorvaneAudioProcessor.h"
 #include "tests/support/BankLockedElsewhere.h"
+#include "ThreadClock.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -85,22 +85,15 @@ namespace
         return usage.ru_nivcsw;
     }
 
-    double threadMicroseconds()
-    {
-        timespec now {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-        return (double) now.tv_sec * 1.0e6 + (double) now.tv_nsec * 1.0e-3;
-    }
-
     double worstWallClockMicroseconds = 0.0;
 
     GroupCost timeBlock (CorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
         const auto switchesBefore = involuntarySwitches();
         const auto wallStart = Clock::now();
-        const auto start = threadMicroseconds();
+        const auto start = ThreadClock::microseconds();
         processor.processBlock (buffer, midi);
-        const auto cpu = threadMicroseconds() - start;
+        const auto cpu = ThreadClock::microseconds() - start;
         worstWallClockMicroseconds = std::max (worstWallClockMicroseconds,
                                                std::chrono::duration<double, std::micro> (Clock::now() - wallStart).count());
         return { cpu, involuntarySwitches() != switchesBefore };

@@ -21,7 +21,9 @@ void ChangeGate::takeRestartedWait() noexcept
     if (waitRestarted.load (std::memory_order_relaxed) && waitRestarted.exchange (false, std::memory_order_acquire))
         fade.countdown = holdSamples;
 
-    fade.changesPending = ! pendingChanges.isEmpty();
+    // Only a running wait asks whether changes are pending, and only this call starts one: an
+    // idle gate need not look through the queue.
+    fade.changesPending = fade.countdown > 0 && ! pendingChanges.isEmpty();
 }
 
 int ChangeGate::beginChunk (int limit) noexcept

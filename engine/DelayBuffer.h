@@ -71,12 +71,28 @@ public:
         Cursor (const Cursor&) = delete;
         Cursor& operator= (const Cursor&) = delete;
 
-        /** Interpolated read at 0 <= position <= length: position length - d gives the sample
-            written d samples ago; 0 and length both give the oldest sample. Read before write. */
-        float read (float position) const noexcept
+        /** A read position split into its whole samples and the fraction between them. */
+        struct Position
+        {
+            int whole;
+            float fraction;
+        };
+
+        static Position split (float position) noexcept
         {
             const auto k = (int) position;
-            const auto f = position - (float) k;
+            return { k, position - (float) k };
+        }
+
+        /** Interpolated read at 0 <= position <= length: position length - d gives the sample
+            written d samples ago; 0 and length both give the oldest sample. Read before write. */
+        float read (float position) const noexcept      { return read (split (position)); }
+
+        /** The same read at a position split beforehand, for a position that holds still. */
+        float read (Position position) const noexcept
+        {
+            const auto k = position.whole;
+            const auto f = position.fraction;
 
             auto r = writeIndex + k;
             if (r >= length)

@@ -36,34 +36,35 @@ public:
 
     float tick() noexcept
     {
-        switch (state)
+        // Tested in the order of where an envelope spends its samples: most of a held note
+        // sustains, and between notes it idles.
+        if (state == sustain)
         {
-            case idle:
-                value = 0.0f;
-                return 0.0f;
-
-            case attack:
-                value += attackIncrement;
-                if (value >= peak)
-                    state = decay;
-                break;
-
-            case decay:
-                value -= decayDecrement;
-                if (value <= sustainLevel)
-                    state = sustain;
-                break;
-
-            case sustain:
-                if (value <= 0.0f)
-                    state = idle;
-                break;
-
-            case release:
-                value -= releaseDecrement;
-                if (value <= 0.0f)
-                    state = idle;
-                break;
+            if (value <= 0.0f)
+                state = idle;
+        }
+        else if (state == idle)
+        {
+            value = 0.0f;
+            return 0.0f;
+        }
+        else if (state == release)
+        {
+            value -= releaseDecrement;
+            if (value <= 0.0f)
+                state = idle;
+        }
+        else if (state == decay)
+        {
+            value -= decayDecrement;
+            if (value <= sustainLevel)
+                state = sustain;
+        }
+        else
+        {
+            value += attackIncrement;
+            if (value >= peak)
+                state = decay;
         }
 
         return value * value;

@@ -37,6 +37,18 @@ void StereoDelay::process (float x, float& outL, float& outR) noexcept
 
 void StereoDelay::processBlock (float* leftChannel, float* rightChannel, int numSamples) noexcept
 {
+    // A smoothed delay time that one more step leaves where it is stays there for good (it may
+    // come to rest a rounding step from its target), so nearly always both read positions hold
+    // still for the whole chunk and are split only once.
+    if (smoothTime (smoothedTime, timeTarget, timeCoefficient) == smoothedTime)
+        run<false> (leftChannel, rightChannel, numSamples);
+    else
+        run<true> (leftChannel, rightChannel, numSamples);
+}
+
+template <bool timeGliding>
+void StereoDelay::run (float* leftChannel, float* rightChannel, int numSamples) noexcept
+{
     DelayBuffer::Cursor leftLine (left), rightLine (right);
     const auto n = (float) left.getLength();
     const auto m = (float) right.getLength();
@@ -45,6 +57,9 @@ void StereoDelay::processBlock (float* leftChannel, float* rightChannel, int num
     // registers for its length.
     const auto time = timeTarget, coefficient = timeCoefficient, gain = feedback, rightScale = spread, levelGoal = levelTarget;
     auto smoothed = smoothedTime, echoLevel = level, echoLeft = outLeft, echoRight = outRight;
+    const auto leftPosition = [&] { return DelayBuffer::Cursor::split (n - n * smoothed); };
+    const auto rightPosition = [&] { return DelayBuffer::Cursor::split (m - (smoothed * rightScale) * m); };
+    auto leftAt = leftPosition(), rightAt = rightPosition();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -53,13 +68,18 @@ void StereoDelay::processBlock (float* leftChannel, float* rightChannel, int num
         // The line is fed the sum of two identical channels, halved: the mono input itself.
         const auto in = (x + x) * 0.5f;
 
-        smoothed = (smoothed - time) * coefficient + time;
+        if constexpr (timeGliding)
+        {
+            smoothed = smoothTime (smoothed, time, coefficient);
+            leftAt = leftPosition();
+            rightAt = rightPosition();
+        }
 
         // echoRight still holds the previous sample's right echo, which feeds the left line.
-        echoLeft = leftLine.read (n - n * smoothed);
+        echoLeft = leftLine.read (leftAt);
         leftLine.write (echoRight * gain + in);
 
-        echoRight = rightLine.read (m - (smoothed * rightScale) * m);
+        echoRight = rightLine.read (rightAt);
         rightLine.write (echoLeft);
 
         echoLevel = smoothing::smoothGain (echoLevel, levelGoal);

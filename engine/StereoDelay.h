@@ -53,6 +53,15 @@ public:
     static float tailSeconds (float level, float time, float feedbackAmount, float spreadAmount, float attenuation) noexcept;
 
 private:
+    template <bool timeGliding>
+    void run (float* leftChannel, float* rightChannel, int numSamples) noexcept;
+
+    /** One sample's step of the delay time towards its target. */
+    static float smoothTime (float smoothed, float target, float coefficient) noexcept
+    {
+        return (smoothed - target) * coefficient + target;
+    }
+
     static constexpr float bufferSeconds = 0.5f;
     static constexpr float timeSmoothingMilliseconds = 250.0f;
     static constexpr float maximumFeedback = 0.95f;

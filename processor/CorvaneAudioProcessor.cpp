@@ -223,6 +223,7 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         std::swap (switchFade, newSwitchFade);
         std::swap (chainRest, newChainRest);
         outputCeiling = OutputCeiling (sampleRate);
+        appliedMidiOptions = nullptr;   // the new voice has not heard them
 
         // New objects are silent: every value, switches included, applies to them at once.
         switches = {};
@@ -301,11 +302,7 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     blockSnapshot = programSnapshot.acquire();
 
     chainRest->setEnabled (chainMayRest.load());
-    if (const auto* options = midiOptions.acquire())
-    {
-        midiInput.setOptions (*options);
-        engine->setBreathSetsLevel (options->breathSetsLevel);
-    }
+    takeMidiOptions();
 
     takeRequestsFromOtherThreads();
     takeKeyboardEvents();
@@ -319,6 +316,19 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         soundingNotes.clear();
     else
         soundingNotes.update ([&voice] (int note) { return voice.isKeyHeld (note); });
+}
+
+void CorvaneAudioProcessor::takeMidiOptions()
+{
+    // Nearly every block finds the options it already applied: a resting instance skips them.
+    const auto* options = midiOptions.acquire();
+
+    if (options == nullptr || options == appliedMidiOptions)
+        return;
+
+    midiInput.setOptions (*options);
+    engine->setBreathSetsLevel (options->breathSetsLevel);
+    appliedMidiOptions = options;
 }
 
 void CorvaneAudioProcessor::takeRequestsFromOtherThreads()
@@ -409,7 +419,8 @@ void CorvaneAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, 
     }
 
     // A switch still fading at the end of the block keeps the events after it for the next one.
-    carriedEvents.removeFirst (carriedDone);
+    if (carriedDone > 0)
+        carriedEvents.removeFirst (carriedDone);
 
     for (; next != end; ++next)
         carriedEvents.push ((*next).data, (*next).numBytes);

@@ -229,6 +229,7 @@ private:
     // Audio thread: the block, rendered event by event.
     void renderWithEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages);
     int renderUntil (juce::AudioBuffer<float>& buffer, int start, int end);
+    void takeMidiOptions();
     void takeRequestsFromOtherThreads();
     void takeKeyboardEvents();
     void sendKeyboardBacklog();
@@ -355,6 +356,10 @@ private:
     // How MIDI plays the instrument, decoded from the global options on the message thread and
     // taken by the audio thread at the start of each block.
     SnapshotExchange<MidiInput::Options> midiOptions;
+    // Audio thread: the options last handed to the MIDI input and the voice. Options are replaced,
+    // never changed in place, and a replaced object outlives every block that could still see it,
+    // so another address is always other options; null when new sound objects need them again.
+    const MidiInput::Options* appliedMidiOptions = nullptr;
 
     // MIDI learn: the parameter waiting for a controller (message thread to audio thread, through
     // midiOptions), and the controller the audio thread saw moved for it, packed with the

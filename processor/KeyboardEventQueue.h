@@ -27,7 +27,13 @@ public:
     template <typename Receiver>
     int pop (int maximum, Receiver&& receive) noexcept
     {
-        const auto reading = fifo.read (juce::jmin (maximum, fifo.getNumReady()));
+        const auto ready = fifo.getNumReady();
+
+        // Most blocks find nothing: taking an empty read would still mark it finished.
+        if (ready == 0)
+            return 0;
+
+        const auto reading = fifo.read (juce::jmin (maximum, ready));
         reading.forEach ([&] (int index) { receive (events[(size_t) index]); });
         return reading.blockSize1 + reading.blockSize2;
     }

@@ -12,6 +12,7 @@ file(GLOB renderHeaders CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/render/*.h)
 set(corvaneProgramFileSources
     ${PROJECT_SOURCE_DIR}/model/ParameterTable.cpp
     ${PROJECT_SOURCE_DIR}/model/WellFormedText.cpp
+    ${PROJECT_SOURCE_DIR}/model/NumberText.cpp
     ${PROJECT_SOURCE_DIR}/programs/ProgramFile.cpp)
 add_executable(corvane-render ${renderSources} ${renderHeaders} ${corvaneProgramFileSources})
 target_include_directories(corvane-render PRIVATE ${PROJECT_SOURCE_DIR})

@@ -4,6 +4,7 @@
 
 #include "fuzz/FuzzEnvironment.h"
 
+#include "editor/SkinRules.h"
 #include "editor/ZelHtmlTextEdit.h"
 #include "model/WellFormedText.h"
 
@@ -22,7 +23,14 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     auto& v = viewer();
     v.setBounds (0, 0, 600, 400);
     v.openWebLink = [] (const juce::URL&) {};
-    v.onLinkClicked = [] (const juce::String& target) { viewer().showEmbeddedDocument (target); };
+    // An embedded page (the whole manual, for one) is our own fixed text, which the help tests lay
+    // out; laying it out at every click would spend each input's time on it. Any other name the
+    // input links to goes through the viewer's lookup, as the editor's link handler sends it.
+    v.onLinkClicked = [] (const juce::String& target)
+    {
+        if (! SkinRules::findEmbeddedFile (target).exists())
+            viewer().showEmbeddedDocument (target);
+    };
     return 0;
 }
 

@@ -77,6 +77,16 @@ namespace
             return render (processor, events, noteAt + rampSamples + windowSamples, { 512 }, rate);
         }
 
+        /** The level of a note held under a steady breath, once its attack is over; each call
+            prepares the processor again, as a host does before playing. */
+        double sustainedDb (int velocity)
+        {
+            const auto out = render (processor, { { 0, MidiMessage::controllerEvent (1, breath, 90) },
+                                                  { noteAt, MidiMessage::noteOn (1, middleNote(), (juce::uint8) velocity) } },
+                                     noteAt + (int) (1.5 * rate), { 512 }, rate);
+            return 20.0 * std::log10 (rms (out, noteAt + (int) rate, noteAt + (int) (1.5 * rate)));
+        }
+
         CorvaneAudioProcessor processor;
     };
 
@@ -183,16 +193,25 @@ TEST (Breath, VelocityShapesOnlyTheAttackNotTheSustainedLevel)
         const auto sustainedDb = [instrument] (int velocity)
         {
             BreathPlayer player (instrument);
-            const auto out = render (player.processor, { { 0, MidiMessage::controllerEvent (1, breath, 90) },
-                                                         { noteAt, MidiMessage::noteOn (1, player.middleNote(), (juce::uint8) velocity) } },
-                                     noteAt + (int) (1.5 * rate), { 512 }, rate);
-            return 20.0 * std::log10 (rms (out, noteAt + (int) rate, noteAt + (int) (1.5 * rate)));
+            return player.sustainedDb (velocity);
         };
 
         const auto soft = sustainedDb (20), loud = sustainedDb (127);
         std::printf ("%-12s sustained level at velocity 20: %.2f dBFS, at 127: %.2f dBFS\n", instrumentNames[instrument], soft, loud);
         EXPECT_NEAR (soft, loud, 0.5) << instrumentNames[instrument];
     }
+}
+
+TEST (Breath, StillSetsTheLevelOnceTheHostHasPreparedTheInstanceAgain)
+{
+    // Preparing again builds a new voice, which must play from the breath as the first one did,
+    // though the options themselves have not changed since the first render took them.
+    BreathPlayer player (0);
+    const auto first = player.sustainedDb (100);
+    const auto again = player.sustainedDb (100);
+
+    std::printf ("sustained level %.2f dBFS, after preparing again %.2f dBFS\n", first, again);
+    EXPECT_NEAR (first, again, 0.1);
 }
 
 TEST (Breath, WithBreathStartTheNotesStartEndAndChangeAtTheBreathsAndKeysSamples)

@@ -2,6 +2,7 @@
 
 #include "processor/CorvaneAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/EveryKindOfMidi.h"
 
 #include <atomic>
 #include <random>
@@ -11,7 +12,11 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
+}
 
+#if CORVANE_COUNT_ALLOCATIONS
+namespace
+{
     /** A phrase of notes, wheel, pressure and pedal spread over many blocks, built in advance so
         that building it is not counted. */
     std::vector<juce::MidiBuffer> makePlayingBlocks (int numBlocks, unsigned seed)
@@ -41,7 +46,6 @@ namespace
     }
 }
 
-#if CORVANE_COUNT_ALLOCATIONS
 TEST (RealtimeSafety, ProcessBlockAllocatesNothingWhileNotesWheelPressureAndPedalPlay)
 {
     CorvaneAudioProcessor processor;
@@ -73,7 +77,7 @@ TEST (ProcessorConcurrency, AutomationPreparationAndEditorReadsAgainstTheAudioTh
 
     std::atomic<bool> running { true };
     std::atomic<int> blocksRendered { 0 };
-    const auto blocks = makePlayingBlocks (500, 2);
+    const auto blocks = everyKindOfMidi (500, blockSize, 2);
 
     std::thread audioThread ([&]
     {
@@ -112,12 +116,23 @@ TEST (ProcessorConcurrency, AutomationPreparationAndEditorReadsAgainstTheAudioTh
         EXPECT_TRUE (std::isfinite (sum));
     });
 
-    // The host's thread: preparation and program changes while everything else runs.
+    // The host's thread: preparation and program changes while everything else runs, and the
+    // settings page's traffic: each way of playing, breath start, the reference A and MIDI learn,
+    // decoded here and handed to the audio thread's MIDI input while the breath controller plays.
     const auto deadline = juce::Time::getMillisecondCounter() + 3000;
     for (int round = 0; juce::Time::getMillisecondCounter() < deadline && round < 40; ++round)
     {
         processor.prepareToPlay (round % 2 == 0 ? 44100.0 : sampleRate, blockSize);
         processor.setCurrentProgram (round % juce::jmax (1, processor.getNumPrograms()));
+        processor.setGlobalSetting ("Playing", juce::String (round % 3));
+        processor.setGlobalSetting ("BreathStart", round % 4 < 2 ? "1" : "0");
+        processor.setGlobalSetting ("GlobalTuning", juce::String (1 + round % 21));
+
+        if (round % 3 == 0)
+            processor.learnMidiController (round % processor.getParameters().size());
+        else if (round % 3 == 2)
+            processor.forgetMidiController ((round - 2) % processor.getParameters().size());
+
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
 
