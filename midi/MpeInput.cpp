@@ -73,7 +73,8 @@ void MpeInput::setEnabled (bool on) noexcept
 void MpeInput::switchTo (bool on) noexcept
 {
     // Keys held under the other mode would hang: the voice lets go of them all, and whatever
-    // bend or brightness the fingers left goes with them.
+    // bend or brightness the fingers left goes with them. The instrument's own wheel is centred:
+    // per-note bends never use its ranges, and a wheel left bent would bend every finger.
     enabled = on;
     forgetKeys();
 
@@ -81,8 +82,14 @@ void MpeInput::switchTo (bool on) noexcept
     selections.fill (Selection {});
 
     sink.releaseAllKeys();
+    sink.setPitchBend (0.0f);
     sink.setNoteBend (0.0f);
     sink.setBrightness (0.0f);
+
+    // The breath rests until a finger presses: otherwise the first note would start from
+    // whatever level the Expression parameter had, and fall to its finger's pressure.
+    if (on)
+        sink.setExpression (dynamics.shaped (0.0f));
 }
 
 bool MpeInput::isManagerChannel (int channel) const noexcept

@@ -79,6 +79,9 @@ namespace
 
     const juce::String settingsFileName { "Corvane.globals" };
 
+    // The element of the instance's saved state that holds its own options.
+    const juce::String instanceOptionsTag { "InstanceOptions" };
+
     juce::String buildSettingsFolder()
     {
         const auto separator = juce::File::getSeparatorString();
@@ -157,6 +160,7 @@ const juce::String CorvaneAudioProcessor::getName() const   { return "Corvane"; 
 bool CorvaneAudioProcessor::acceptsMidi() const              { return true; }
 bool CorvaneAudioProcessor::producesMidi() const             { return false; }
 bool CorvaneAudioProcessor::isMidiEffect() const             { return false; }
+bool CorvaneAudioProcessor::supportsMPE() const              { return true; }
 bool CorvaneAudioProcessor::hasEditor() const                { return true; }
 
 bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -1129,8 +1133,9 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     if (const auto state = WellFormedText::parseXml (programBank->createStateXml()).root)
     {
-        // The instance's own option beside the program, never in it.
-        state->setAttribute (SettingKeys::mpeMode, mpeMode.load() ? 1 : 0);
+        // The instance's own option beside the program, never in it; after it, where a
+        // version that knows no such option passes it over.
+        state->createNewChildElement (instanceOptionsTag)->setAttribute (SettingKeys::mpeMode, mpeMode.load() ? 1 : 0);
         copyXmlToBinary (*state, destData);
     }
 }
@@ -1159,9 +1164,11 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     programBank->restoreStateXml (state->toString());
 
     // A state from before the option leaves the instance's mode as it is.
-    if (state->hasAttribute (SettingKeys::mpeMode))
+    const auto* instanceOptions = state->getChildByName (instanceOptionsTag);
+
+    if (instanceOptions != nullptr && instanceOptions->hasAttribute (SettingKeys::mpeMode))
     {
-        mpeMode = state->getBoolAttribute (SettingKeys::mpeMode);
+        mpeMode = instanceOptions->getIntAttribute (SettingKeys::mpeMode) == 1;
         publishMidiOptions();
         sendActionMessage (settingsChangedMessage);
     }

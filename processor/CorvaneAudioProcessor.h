@@ -105,6 +105,7 @@ public:
     bool producesMidi() const override;
     /** Thread: any. */
     bool isMidiEffect() const override;
+    bool supportsMPE() const override;
 
     /** The newest editor is the only one that hears from the processor. Thread: message. */
     juce::AudioProcessorEditor* createEditor() override;
