@@ -298,7 +298,7 @@ TEST (Breath, AFingersPressurePlaysItsNoteAsBreathDoesSmoothly)
     EXPECT_GE (sounding.back() - sounding.front(), 30.0);
 }
 
-TEST (Breath, PressureOfAFingerThatIsNotSoundingChangesNothing)
+TEST (Breath, PressureSlideAndBendOfAFingerThatIsNotSoundingChangeNothing)
 {
     // The finger on channel 2 is held under the sounding one on channel 3 to the end.
     const std::vector<TimedEvent> fingers { { 0, MidiMessage::channelPressureChange (2, 100) },
@@ -308,7 +308,11 @@ TEST (Breath, PressureOfAFingerThatIsNotSoundingChangesNothing)
     auto pressing = fingers;
 
     for (int i = 0; i < 50; ++i)
+    {
         pressing.push_back ({ 5000 + i * 300, MidiMessage::channelPressureChange (2, (i * 37) % 128) });
+        pressing.push_back ({ 5100 + i * 300, MidiMessage::controllerEvent (2, 74, (i * 53) % 128) });
+        pressing.push_back ({ 5200 + i * 300, MidiMessage::pitchWheel (2, (i * 997) % 16384) });
+    }
 
     const auto play = [] (const std::vector<TimedEvent>& events)
     {
