@@ -325,8 +325,9 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
         const auto noiseDrive = breathSetsLevel ? pressure * (1.0f / breathExpressionScale) : 1.0f;
         const auto breath = noiseEnvelope.tick() * colouredNoise * noiseDrive;
 
-        // At no note bend the factor is exactly 1, and the pitch is the bits it always was.
-        const auto noteBend = noteBendSmoother.step (noteBendFactor);
+        // At no note bend the factor is exactly 1, and the pitch is the bits it always was; a
+        // settled bend costs no smoothing.
+        const auto noteBend = noteBendSmoother.getValue() != noteBendFactor ? noteBendSmoother.step (noteBendFactor) : noteBendFactor;
         lipOscillator.setPhaseIncrement (freq * bendFactor * noteBend * vib * twoPi * lipOscillator.getInverseSampleRate());
         const auto lip = lipOscillator.step();
 
