@@ -4,8 +4,10 @@
 #include "support/BlockRender.h"
 #include "support/FundamentalEstimate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 /* The built plug-ins played from an expressive controller that gives each finger a channel of its
@@ -165,6 +167,46 @@ TEST_P (HostMpe, ScriptedPhrasesSoundTheirFingersPitches)
                 EXPECT_NEAR (measured, expected, toleranceCents / 100.0f) << "step " << i + 1;
         }
     }
+}
+
+TEST_P (HostMpe, TheSlideOnTheSoundingFingersChannelBrightensItsTone)
+{
+    // How much of the sound is in its slope: more for a brighter tone.
+    const auto brightness = [] (const Render& out, int start)
+    {
+        double slope = 0.0, level = 0.0;
+        for (int i = start + 1; i < start + measureSamples; ++i)
+        {
+            const double x = out.left[(size_t) i], d = x - out.left[(size_t) i - 1];
+            slope += d * d;
+            level += x * x;
+        }
+        return std::sqrt (slope / level);
+    };
+
+    const auto play = [this] (const Messages& slide)
+    {
+        auto instance = PluginBinaries::load (GetParam(), sampleRate, blockSize);
+        std::vector<int> measureAt;
+
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << "the built binary did not load";
+            return std::make_pair (Render {}, 0);
+        }
+
+        const auto events = scheduled ({ "", { { configuration (15) + finger (2, 60), 60.0f }, { slide, 60.0f } } }, measureAt);
+        return std::make_pair (render (*instance, events, measureAt.back() + measureSamples, { blockSize }, sampleRate), measureAt.back());
+    };
+
+    const auto [warm, at] = play ({ MidiMessage::controllerEvent (2, 74, 0) });
+    const auto bright = play ({ MidiMessage::controllerEvent (2, 74, 127) }).first;
+    const auto elsewhere = play ({ MidiMessage::controllerEvent (3, 74, 127) }).first;
+    ASSERT_GT (std::min ({ warm.size(), bright.size(), elsewhere.size() }), at + measureSamples - 1);
+
+    std::printf ("%s slope/level: warm %.4f, slid %.4f\n", PluginBinaries::describe (GetParam()), brightness (warm, at), brightness (bright, at));
+    EXPECT_GT (brightness (bright, at), brightness (warm, at) * 1.05);
+    EXPECT_EQ (firstDifference (elsewhere, warm), -1) << "a slide on a channel without a finger changes nothing";
 }
 
 TEST (HostMpeVst2, AnswersThatItCanDoMpe)
