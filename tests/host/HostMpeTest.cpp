@@ -92,8 +92,8 @@ namespace
         { "registered parameter 0 halving the range halves the bend",
           { { configuration (15) + registered (2, 0, 24) + finger (2, 60, 12.0), 66.0f } } },
         { "the configuration message switches the per-note mode on and off",
-          // Off, the wheel is the instrument's own: 12 semitones up at its end, and the same
-          // message bends by a quarter of that.
+          // Off, the wheel is the instrument's own, with the first program's range: a quarter of
+          // its travel up bends by 3 semitones, where a finger's range makes it 12.
           { { finger (2, 60, 12.0), 63.0f },
             { configuration (15), silent },
             { finger (2, 60, 12.0), 72.0f },
