@@ -37,6 +37,9 @@ namespace
         { "btn_BreathStart",      "BreathStart",      "0",   0 },
         { "sld_BreathThreshold",  "BreathThreshold",  "10",  0 },
         { "btn_PedalPolarity",    "PedalPolarity",    "0",   0 },
+        // Per-note expression; a range of 0 is the controller's own.
+        { "btn_MpeMode",          "MpeMode",          "0",   0 },
+        { "sld_MpeNoteRange",     "MpeNoteRange",     "0",   0 },
     };
 
     /** Whole numbers without a decimal point ("11", "0"), as the settings file expects. */

@@ -100,6 +100,7 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
       aftertouchSmoother (rate),
       glideSmoother (rate),
       voicingGainSmoother (rate),
+      noteBendSmoother (rate),
       excitationDelay (longestPresetLength (rate, &InstrumentPreset::excitationDelaySeconds)),
       vibratoOnsetDelay ((int) rate),
       resonator (longestPresetLength (rate, &InstrumentPreset::resonatorSeconds) + 1),
@@ -121,6 +122,8 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
 
     voicingGainSmoother.setTime (voicingGlideMilliseconds);
     voicingGainSmoother.setValue (1.0f);
+    noteBendSmoother.setTime (noteBendMilliseconds);
+    noteBendSmoother.setValue (1.0f);
 
     setInstrumentType (0);
 }
@@ -285,7 +288,8 @@ bool TrumpetEngine::hasSettled() const noexcept
         && smoother.process (pressure, lagged + expression) == pressure
         && smoother.process (delayMix, delayMixTarget) == delayMix
         && voicingGainSmoother.wouldStay (voicingGainTarget)
-        && shrillMix == (shrillTimbre ? 1.0f : 0.0f);
+        && noteBendSmoother.wouldStay (noteBendFactor)
+        && shrillMix == shrillTarget();
 }
 
 void TrumpetEngine::wake() noexcept
@@ -321,7 +325,10 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
         const auto noiseDrive = breathSetsLevel ? pressure * (1.0f / breathExpressionScale) : 1.0f;
         const auto breath = noiseEnvelope.tick() * colouredNoise * noiseDrive;
 
-        lipOscillator.setPhaseIncrement (freq * bendFactor * vib * twoPi * lipOscillator.getInverseSampleRate());
+        // At no note bend the factor is exactly 1, and the pitch is the bits it always was; a
+        // settled bend costs no smoothing.
+        const auto noteBend = noteBendSmoother.getValue() != noteBendFactor ? noteBendSmoother.step (noteBendFactor) : noteBendFactor;
+        lipOscillator.setPhaseIncrement (freq * bendFactor * noteBend * vib * twoPi * lipOscillator.getInverseSampleRate());
         const auto lip = lipOscillator.step();
 
         delayMix = smoother.process (delayMix, delayMixTarget);
@@ -334,8 +341,9 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
 
         auto y = waveShaper.process (shaperInput);
 
-        if (shrillMix != (shrillTimbre ? 1.0f : 0.0f))
-            shrillMix = shrillTimbre ? std::min (1.0f, shrillMix + shrillMixStep) : std::max (0.0f, shrillMix - shrillMixStep);
+        // The mix moves at the crossfade's pace wherever its target goes, so it never clicks.
+        if (const auto target = shrillTarget(); shrillMix != target)
+            shrillMix = shrillMix < target ? std::min (target, shrillMix + shrillMixStep) : std::max (target, shrillMix - shrillMixStep);
 
         // Either timbre alone is computed as it always was; only a crossfade mixes the two.
         if (shrillMix >= 1.0f)
@@ -602,7 +610,22 @@ void TrumpetEngine::setShrillTimbre (bool on, bool atOnce) noexcept
     shrillTimbre = on;
 
     if (atOnce)
-        shrillMix = on ? 1.0f : 0.0f;
+        shrillMix = shrillTarget();
+}
+
+void TrumpetEngine::setBrightness (float x) noexcept
+{
+    wake();
+    brightness = std::clamp (x, 0.0f, 1.0f);
+}
+
+void TrumpetEngine::setNoteBend (float semitones) noexcept
+{
+    wake();
+    noteBendFactor = (float) std::pow (2.0, (double) semitones / 12.0);
+
+    if (keysHeld == 0)
+        noteBendSmoother.setValue (noteBendFactor);
 }
 void TrumpetEngine::setVelocitySensitivity (float x) noexcept    { velocitySensitivity = x; }
 void TrumpetEngine::setDynamicRange (float x) noexcept           { dynamicRange = x; }

@@ -107,6 +107,17 @@ public:
         voice that is silent anyway) switches on the next sample. */
     void setShrillTimbre (bool on, bool atOnce = false) noexcept;
     static constexpr float timbreCrossfadeSeconds = 0.03f;
+
+    /** 0 ... 1: with the warm timbre, how far toward the shrill one the tone stands, moving
+        there no faster than the timbre switch crossfades (an expressive controller's slide).
+        0, the timbre switch alone decides, exactly as without it. */
+    void setBrightness (float x) noexcept;
+
+    /** Semitones the sounding note is bent by on top of everything else (an expressive
+        controller's finger), followed within noteBendMilliseconds; with no key held it applies
+        at once, so that a bend sent before its note-on starts the note. */
+    void setNoteBend (float semitones) noexcept;
+    static constexpr float noteBendMilliseconds = 5.0f;
     void setVelocitySensitivity (float x) noexcept;
 
     //==============================================================================
@@ -159,6 +170,8 @@ public:
     float getLipFrequency() const noexcept;
     bool isAutoBendActive() const noexcept                  { return autoBendActive; }
     float getBendFactor() const noexcept                    { return bendFactor; }
+    float getNoteBendFactor() const noexcept                { return noteBendSmoother.getValue(); }
+    float getShrillMix() const noexcept                     { return shrillMix; }
     float getBendUpRange() const noexcept                   { return bendUpRange; }
     float getBendDownRange() const noexcept                 { return bendDownRange; }
     float getDelayMixTarget() const noexcept                { return delayMixTarget; }
@@ -197,6 +210,7 @@ private:
     bool mayRest() const noexcept;
     bool hasSettled() const noexcept;
     void trackRest (const float* output, int numSamples) noexcept;
+    float shrillTarget() const noexcept                     { return shrillTimbre ? 1.0f : brightness; }
 
     void buildNoteFrequencies (float tuningHz) noexcept;
     void configureAtRate (ResonantLowpass& filter, const InstrumentPreset::FilterSetting& setting) const noexcept;
@@ -242,7 +256,9 @@ private:
     bool autoBendActive = false;
     bool autoVibratoEnabled = true;
     bool shrillTimbre = false;
-    float shrillMix = 0.0f;     // 0 warm ... 1 shrill, moving towards shrillTimbre
+    float shrillMix = 0.0f;     // 0 warm ... 1 shrill, moving towards shrillTarget()
+    float brightness = 0.0f;
+    float noteBendFactor = 1.0f;
     bool alternateKeyEnabled = true;
     bool pedalBendEnabled = true;
     float resonatorMix = 0.0f;
@@ -257,7 +273,7 @@ private:
 
     SineOscillator lipOscillator, vibratoLfo;
     Envelope breathEnvelope, swellEnvelope, noiseEnvelope, shapeEnvelope, pedalEnvelope;
-    LagSmoother bendSmoother, aftertouchSmoother, glideSmoother, voicingGainSmoother;
+    LagSmoother bendSmoother, aftertouchSmoother, glideSmoother, voicingGainSmoother, noteBendSmoother;
     ResonantLowpass noiseFilter, shaperFilter, outputFilter;
     DelayBuffer excitationDelay;
     OnsetDelay vibratoOnsetDelay;

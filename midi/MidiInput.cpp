@@ -53,9 +53,16 @@ MidiInput::Options MidiInput::withPlaying (Options options, Playing playing) noe
 void MidiInput::setOptions (const Options& newOptions) noexcept
 {
     const auto breathStartChanged = newOptions.breathStart != options.breathStart;
+    const auto mpeChanged = newOptions.mpe != options.mpe;
     learningReported = learningReported && newOptions.learningParameter == options.learningParameter;
     options = newOptions;
     dynamics.setOptions (options.dynamics);
+    mpeInput.setNoteRangeOverride (options.mpeNoteRange);
+
+    // Only a change of the option switches: a controller's configuration may have switched
+    // the mode since the option was last set.
+    if (mpeChanged)
+        mpeInput.setEnabled (options.mpe);
 
     if (breathStartChanged)
     {
@@ -75,10 +82,18 @@ void MidiInput::handle (const std::uint8_t* bytes, int size) noexcept
     const int data2 = size > 2 ? bytes[2] : 0;
     const bool isNoteOff = kind == noteOffKind || (kind == noteOnKind && data2 == 0);
 
-    if (! isForThisInstrument (channel, isNoteOff, data1))
+    if (! mpeInput.isEnabled() && ! isForThisInstrument (channel, isNoteOff, data1))
+    {
+        // A controller configures its zones on channel 1 or 16, whichever channel the
+        // instrument listens to.
+        mpeInput.handle (kind, channel, data1, data2);
         return;
+    }
 
     sink.wake();
+
+    if (mpeInput.handle (kind, channel, data1, data2))
+        return;
 
     if (kind == noteOnKind && data2 != 0)
         handleNoteOn (channel, data1, data2);
@@ -282,6 +297,7 @@ void MidiInput::forgetKeys() noexcept
 {
     keyChannels.fill (noChannel);
     soundingKey = noKey;
+    mpeInput.forgetKeys();
 }
 
 std::uint8_t MidiInput::addressedToInstrument (std::uint8_t status) const noexcept

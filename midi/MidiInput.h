@@ -2,6 +2,7 @@
 
 #include "midi/DynamicsSource.h"
 #include "midi/MidiSink.h"
+#include "midi/MpeInput.h"
 
 #include <array>
 #include <cstddef>
@@ -22,6 +23,11 @@
     while the dynamics source is at or above a threshold. The source rising through it starts the
     newest held key's note, articulated; falling below it ends the note; a key pressed or let go
     while it is above changes the note legato. The voice then holds at most the sounding key.
+
+    Per-note expression (MPE): while on, every channel message goes to MpeInput first, and what
+    it leaves (the manager channel's controllers, program changes, the channel-mode messages)
+    is handled as usual, whatever the receive channel. The option switches it; so does a
+    controller's configuration message, whose switch the sink hears of.
 */
 class MidiInput
 {
@@ -51,6 +57,8 @@ public:
         float breathThreshold = 0.1f;       // of the shaped dynamics, 0 ... 1
         bool pedalInverted = false;         // for pedals that send 0 when pressed
         bool breathSetsLevel = false;       // velocity shapes only the attack and the glide
+        bool mpe = false;                   // per-note expression, one channel per finger
+        float mpeNoteRange = 0.0f;          // semitones of a finger's full bend; 0: the controller's
 
         // MIDI learn: controllers the player bound to parameters, before every other use of
         // the controller but the channel-mode messages; and a parameter waiting for the next
@@ -93,6 +101,12 @@ public:
         on the channel it listens to now, so the note passes the same filter as any other. */
     std::uint8_t addressedToInstrument (std::uint8_t status) const noexcept;
 
+    /** Whether per-note expression is on, by the option or by the controller's configuration. */
+    bool isMpeOn() const noexcept                           { return mpeInput.isEnabled(); }
+
+    /** Whether the dynamics set the level as a breath controller's do: per-note pressure does. */
+    bool breathSetsLevel() const noexcept                   { return options.breathSetsLevel || isMpeOn(); }
+
     /** Whether the key is held down, as far as this input has seen. */
     bool isKeyDown (int note) const noexcept;
 
@@ -117,6 +131,7 @@ private:
     ControllerMap parameterForController;
     Options options;
     DynamicsSource dynamics;
+    MpeInput mpeInput { sink, dynamics };
 
     // The channel (1 ... 16) each key held down came on, or noChannel.
     std::array<std::uint8_t, 128> keyChannels {};

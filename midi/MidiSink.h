@@ -31,6 +31,16 @@ public:
     virtual void setVibratoDepth (float depth) = 0;
     virtual void setPedal (bool down) = 0;
 
+    /** The sounding note's own bend in semitones, on top of everything else that sets its
+        pitch (an expressive controller's finger moving sideways); 0 leaves the pitch alone. */
+    virtual void setNoteBend (float semitones) = 0;
+
+    /** How bright the tone is, 0 (as the Timbre switch sets it) ... 1 (the shrill timbre). */
+    virtual void setBrightness (float amount) = 0;
+
+    /** A configuration message from the controller switched the per-note mode on or off. */
+    virtual void mpeSwitched (bool on) = 0;
+
     /** The Expression parameter's new normalised value, 0 ... 1. */
     virtual void setExpression (float value) = 0;
 

@@ -68,6 +68,7 @@ namespace
         const juce::String playing { "Playing" };
         const juce::String dynamicsSource { "DynamicsSource" };
         const juce::String midiLearn { "MidiLearn" };
+        const juce::String mpeMode { "MpeMode" };
     }
 
     int decodeController (const juce::String& storedPlace)
@@ -82,6 +83,9 @@ namespace
     }
 
     const juce::String settingsFileName { "Corvane.globals" };
+
+    // The element of the instance's saved state that holds its own options.
+    const juce::String instanceOptionsTag { "InstanceOptions" };
 
     juce::String buildSettingsFolder()
     {
@@ -162,6 +166,7 @@ const juce::String CorvaneAudioProcessor::getName() const   { return "Corvane"; 
 bool CorvaneAudioProcessor::acceptsMidi() const              { return true; }
 bool CorvaneAudioProcessor::producesMidi() const             { return false; }
 bool CorvaneAudioProcessor::isMidiEffect() const             { return false; }
+bool CorvaneAudioProcessor::supportsMPE() const              { return true; }
 bool CorvaneAudioProcessor::hasEditor() const                { return true; }
 
 bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -327,7 +332,7 @@ void CorvaneAudioProcessor::takeMidiOptions()
         return;
 
     midiInput.setOptions (*options);
-    engine->setBreathSetsLevel (options->breathSetsLevel);
+    engine->setBreathSetsLevel (midiInput.breathSetsLevel());
     appliedMidiOptions = options;
 }
 
@@ -614,6 +619,17 @@ void CorvaneAudioProcessor::setVibratoDepth (float depth)           { engine->se
 void CorvaneAudioProcessor::setPedal (bool down)                    { engine->setPedal (down); }
 void CorvaneAudioProcessor::setExpression (float value)             { setParameterOnAudioThread ((int) ParameterIndex::expression, value); }
 void CorvaneAudioProcessor::setControllerParameter (int index, float value) { setParameterOnAudioThread (index, value); }
+void CorvaneAudioProcessor::setNoteBend (float semitones)           { engine->setNoteBend (semitones); }
+void CorvaneAudioProcessor::setBrightness (float amount)            { engine->setBrightness (amount); }
+
+void CorvaneAudioProcessor::mpeSwitched (bool on)
+{
+    // The pressure plays the level from this message on; the timer publishes options that
+    // agree, so that the next change of any option does not switch the mode back.
+    engine->setBreathSetsLevel (midiInput.breathSetsLevel());
+    mpeMode.store (on);
+    mpeSwitchToAnnounce.store (true);
+}
 
 void CorvaneAudioProcessor::releaseAllKeys()
 {
@@ -859,6 +875,12 @@ void CorvaneAudioProcessor::timerCallback()
     sendKeyboardBacklog();
     storeLearnedController();
 
+    if (mpeSwitchToAnnounce.exchange (false))
+    {
+        publishMidiOptions();
+        sendActionMessage (settingsChangedMessage);
+    }
+
     if (++intervalsSinceFileCheck >= sharedFileCheckIntervals)
     {
         intervalsSinceFileCheck = 0;
@@ -962,6 +984,9 @@ void CorvaneAudioProcessor::rebuildProgramSnapshot()
 //==============================================================================
 juce::String CorvaneAudioProcessor::getSetting (const juce::String& key, const juce::String& defaultText) const
 {
+    if (key == SettingKeys::mpeMode)
+        return mpeMode.load() ? "1" : "0";
+
     const auto stored = settingsStore->getValue (key);
     return stored.isNotEmpty() ? stored : defaultText;
 }
@@ -977,6 +1002,10 @@ void CorvaneAudioProcessor::loadGlobalSettings()
     expressionCC = decodeController (getSetting (SettingKeys::expressionCC, "3"));
     vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
     globalTuning = decodeTuning (getSetting (SettingKeys::globalTuning, "11"));
+
+    // Later reloads leave the instance's own mode as it is.
+    if (! soundObjectsBuilt.load())
+        mpeMode = settingsStore->getValue (SettingKeys::mpeMode) == "1";
 
     publishMidiOptions();
 
@@ -1026,6 +1055,10 @@ bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juc
     else if (key == SettingKeys::vibratoCC)
     {
         vibratoCC = decodeController (getSetting (SettingKeys::vibratoCC, "0"));
+    }
+    else if (key == SettingKeys::mpeMode)
+    {
+        mpeMode = text == "1";
     }
 
     // A way of playing sets all the dynamics' parts; the player may then change any of them.
@@ -1116,7 +1149,12 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     syncCurrentProgram();
 
     if (const auto state = WellFormedText::parseXml (programBank->createStateXml()).root)
+    {
+        // The instance's own option beside the program, never in it; after it, where a
+        // version that knows no such option passes it over.
+        state->createNewChildElement (instanceOptionsTag)->setAttribute (SettingKeys::mpeMode, mpeMode.load() ? 1 : 0);
         copyXmlToBinary (*state, destData);
+    }
 }
 
 void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -1141,6 +1179,17 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     programSwitchedByMidi = -1;
     programBank->restoreStateXml (state->toString());
+
+    // A state from before the option leaves the instance's mode as it is.
+    const auto* instanceOptions = state->getChildByName (instanceOptionsTag);
+
+    if (instanceOptions != nullptr && instanceOptions->hasAttribute (SettingKeys::mpeMode))
+    {
+        mpeMode = instanceOptions->getIntAttribute (SettingKeys::mpeMode) == 1;
+        publishMidiOptions();
+        sendActionMessage (settingsChangedMessage);
+    }
+
     sendActionMessage (programChangedMessage);
 }
 

@@ -105,6 +105,7 @@ public:
     bool producesMidi() const override;
     /** Thread: any. */
     bool isMidiEffect() const override;
+    bool supportsMPE() const override;
 
     /** The newest editor is the only one that hears from the processor. Thread: message. */
     juce::AudioProcessorEditor* createEditor() override;
@@ -245,6 +246,9 @@ private:
     void setVibratoDepth (float depth) override;
     void setPedal (bool down) override;
     void setExpression (float value) override;
+    void setNoteBend (float semitones) override;
+    void setBrightness (float amount) override;
+    void mpeSwitched (bool on) override;
     void setControllerParameter (int parameterIndex, float value) override;
     void selectProgram (int program) override;
     void controllerLearned (int controller, int parameterIndex) override;
@@ -366,6 +370,12 @@ private:
     // parameter into one int for the timer to store (-1 when none).
     std::atomic<int> learningParameter { -1 };
     std::atomic<int> learnedBinding { -1 };
+
+    // Per-note expression is an option of this instance: it starts as the settings have it, the
+    // settings page and the instance's saved state set it, and so does a controller's
+    // configuration message on the audio thread, which leaves the rest to the timer.
+    std::atomic<bool> mpeMode { false };
+    std::atomic<bool> mpeSwitchToAnnounce { false };
 
     KeyboardEventQueue keyboardEvents;
     juce::Array<MidiEventQueue::Event> keyboardBacklog;     // message thread only

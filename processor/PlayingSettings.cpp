@@ -19,6 +19,8 @@ namespace
         return (float) stored / (float) whole;
     }
 
+    constexpr int maximumNoteRange = 96;    // semitones of a finger's full bend, as MIDI's range allows
+
     /** A stored whole number within [lowest, highest]; the default when nothing is stored. */
     int storedNumber (const PlayingSettings::Getter& getSetting, const char* key, int defaultValue, int lowest, int highest)
     {
@@ -102,6 +104,8 @@ MidiInput::Options PlayingSettings::decode (const Getter& getSetting, int receiv
     options.breathThreshold = storedFraction (storedNumber (getSetting, "BreathThreshold", 10, 1, largestStored), largestStored);
     options.pedalInverted = storedSwitch (getSetting, "PedalPolarity", false);
     options.learnedControllers = learnedControllersOf (getSetting ("MidiLearn", {}));
+    options.mpe = storedSwitch (getSetting, "MpeMode", false);
+    options.mpeNoteRange = (float) storedNumber (getSetting, "MpeNoteRange", 0, 0, maximumNoteRange);
     return options;
 }
 

@@ -23,6 +23,8 @@
     | "BreathThreshold" | 1 ... 127 of the shaped travel            | 10                         |
     | "PedalPolarity"   | 1 for a pedal that sends 0 when pressed  | 0                          |
     | "MidiLearn"       | learned controllers, "controller=parameter ID" joined by ";" | none |
+    | "MpeMode"         | 1 for per-note expression (one channel per finger), 0 without | 0 |
+    | "MpeNoteRange"    | 1 ... 96 semitones of a finger's full bend, 0 for the controller's own | 0 |
 
     Message thread (it reads the settings through `getSetting`).
 */

@@ -12,6 +12,9 @@ namespace
         if (auto* button = dynamic_cast<juce::Button*> (control))
             return button->getToggleState() ? 1.0 : 0.0;
 
+        if (auto* slider = dynamic_cast<juce::Slider*> (control))
+            return slider->getValue();
+
         return -1.0;
     }
 }
@@ -42,6 +45,8 @@ TEST_F (EditorSettings, AChangedOptionIsStoredAndShownAtTheNextOpening)
         { "cmb_GlobalTuning", 21.0, "GlobalTuning", "21" },
         { "cmb_MidiChannel", 5.0, "MidiChannel", "5" },
         { "btn_ReceiveMidiPC", 0.0, "ReceiveMidiPC", "0" },
+        { "btn_MpeMode", 1.0, "MpeMode", "1" },
+        { "sld_MpeNoteRange", 24.0, "MpeNoteRange", "24" },
     };
 
     for (const auto& c : cases)

@@ -223,3 +223,33 @@ TEST (EngineSetup, ShrillTimbreSoftClipsTheShaperOutput)
 
     EXPECT_GT (difference / 4410.0, 1e-3);
 }
+
+TEST (EngineSetup, BrightnessMovesTheTimbreMixNoFasterThanTheSwitchCrossfades)
+{
+    TrumpetEngine engine (defaultRate, 440.0f);
+    engine.noteOn (69, 110);
+    skipSeconds (engine, 0.1f);
+
+    // Each step of the mix no larger than a full crossfade's, and it stops at the target.
+    const auto largestStep = 1.0f / (TrumpetEngine::timbreCrossfadeSeconds * defaultRate);
+
+    for (const auto& [brightness, timbreSwitch, expected] : { std::tuple { 0.6f, false, 0.6f }, std::tuple { 0.2f, false, 0.2f },
+                                                              std::tuple { 0.2f, true, 1.0f }, std::tuple { 0.0f, false, 0.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "brightness " << brightness << " switch " << timbreSwitch);
+        engine.setBrightness (brightness);
+        engine.setShrillTimbre (timbreSwitch);
+        auto previous = engine.getShrillMix();
+        auto largest = 0.0f;
+
+        for (int i = 0; i < samplesIn (engine, TrumpetEngine::timbreCrossfadeSeconds * 1.1f); ++i)
+        {
+            engine.renderSample();
+            largest = std::max (largest, std::abs (engine.getShrillMix() - previous));
+            previous = engine.getShrillMix();
+        }
+
+        EXPECT_FLOAT_EQ (engine.getShrillMix(), expected);
+        EXPECT_LE (largest, largestStep * 1.001f);
+    }
+}

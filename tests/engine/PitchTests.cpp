@@ -163,3 +163,45 @@ TEST (Pitch, DownwardBendMakesTheBreathNoisierAndTheLevelStaysAfterCentring)
     EXPECT_FLOAT_EQ (engine.getBreathNoiseLevel(), 0.02f);
     EXPECT_EQ (engine.getDelayMixTarget(), 1.0f);
 }
+
+TEST (Pitch, NoteBendMovesTheSoundingNoteOnTopOfTheWheel)
+{
+    struct Case { float noteBend; float wheel; double expectedSemitones; };
+
+    // The wheel at +0.5 gives its up range, set to 2 semitones.
+    for (const auto& c : { Case { 2.5f, 0.0f, 2.5 }, Case { -12.0f, 0.0f, -12.0 }, Case { 0.37f, 0.5f, 2.37 }, Case { -24.0f, 0.0f, -24.0 } })
+    {
+        SCOPED_TRACE (c.noteBend);
+        TrumpetEngine engine (defaultRate, 440.0f);
+        makeSteady (engine);
+        engine.setBendUpRange (2);
+        engine.setNoteBend (c.noteBend);
+        engine.noteOn (69, 100);
+        engine.setPitchBend (c.wheel);
+
+        const auto expectedHz = 440.0 * semitonesToRatio (c.expectedSemitones);
+        EXPECT_NEAR (measureFundamental (engine), expectedHz, expectedHz * 0.002);
+    }
+}
+
+TEST (Pitch, ANoteBendBeforeTheNoteStartsItAndUnderTheNoteFollowsWithinItsTime)
+{
+    TrumpetEngine engine (defaultRate, 440.0f);
+    makeSteady (engine);
+
+    // No key held: the bend applies at once, so the note starts bent.
+    engine.setNoteBend (1.0f);
+    EXPECT_FLOAT_EQ (engine.getNoteBendFactor(), (float) semitonesToRatio (1.0));
+
+    engine.noteOn (69, 100);
+    skipSeconds (engine, 0.1f);
+    engine.setNoteBend (-1.0f);
+    EXPECT_FLOAT_EQ (engine.getNoteBendFactor(), (float) semitonesToRatio (1.0)) << "a held note glides, it does not jump";
+
+    // 99 % of the way within the bend's time.
+    const auto target = semitonesToRatio (-1.0);
+    const auto start = semitonesToRatio (1.0);
+    const auto samples = samplesUntil (engine, [&] { return std::abs (engine.getNoteBendFactor() - target) <= 0.01 * (start - target); }, 10000);
+    const auto expected = TrumpetEngine::noteBendMilliseconds * 0.001 * defaultRate;
+    EXPECT_NEAR (samples, expected, settleTolerance (expected));
+}

@@ -61,6 +61,8 @@ namespace
             engine.setRandomness (unit());
             engine.setVelocitySensitivity (unit());
             engine.setAftertouchSensitivity (unit());
+            engine.setNoteBend (192.0f * unit() - 96.0f);
+            engine.setBrightness (unit());
         }
 
         void setRandomTimes()

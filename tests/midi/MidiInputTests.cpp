@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/MidiInput.h"
+#include "midi/RecordingSink.h"
 #include "support/AllocationCounter.h"
 
 #include <cstdint>
@@ -11,42 +12,6 @@
 
 namespace
 {
-    /** Writes down every call, as "noteOn 60 100", in order. Wakes are counted apart, since every
-        message for the instrument brings one. */
-    class RecordingSink : public MidiSink
-    {
-    public:
-        std::vector<std::string> calls;
-        int wakes = 0;
-
-        void wake() override                                    { ++wakes; }
-        void noteOn (int note, int velocity) override           { record ("noteOn", note, velocity); }
-        void noteOff (int note) override                        { record ("noteOff", note); }
-        void releaseAllKeys() override                          { record ("releaseAllKeys"); }
-        void silenceAllSound() override                         { record ("silenceAllSound"); }
-        void setPitchBend (float bend) override                 { record ("setPitchBend", bend); }
-        void setAftertouch (float pressure) override            { record ("setAftertouch", pressure); }
-        void setVibratoDepth (float depth) override             { record ("setVibratoDepth", depth); }
-        void setPedal (bool down) override                      { record ("setPedal", down ? 1 : 0); }
-        void setExpression (float value) override               { record ("setExpression", value); }
-        void setControllerParameter (int index, float value) override { record ("setControllerParameter", index, value); }
-        void selectProgram (int program) override               { record ("selectProgram", program); }
-        void controllerLearned (int controller, int index) override { record ("controllerLearned", controller, index); }
-
-        /** The calls since last asked, once. */
-        std::vector<std::string> take()                         { auto taken = calls; calls.clear(); return taken; }
-
-    private:
-        template <typename... Values>
-        void record (const char* name, Values... values)
-        {
-            std::ostringstream text;
-            text << name;
-            ((text << ' ' << values), ...);
-            calls.push_back (text.str());
-        }
-    };
-
     /** Controller 7 moves parameter 23 and controller 93 parameter 15, as in the instrument. */
     MidiInput::ControllerMap someControllers()
     {
@@ -373,6 +338,9 @@ namespace
         void setVibratoDepth (float) override           { ++calls; }
         void setPedal (bool) override                   { ++calls; }
         void setExpression (float) override             { ++calls; }
+        void setNoteBend (float) override               { ++calls; }
+        void setBrightness (float) override             { ++calls; }
+        void mpeSwitched (bool) override                { ++calls; }
         void setControllerParameter (int, float) override { ++calls; }
         void selectProgram (int) override               { ++calls; }
         void controllerLearned (int, int) override      { ++calls; }
@@ -386,11 +354,13 @@ TEST (MidiInput, NothingAllocates)
     auto windController = MidiInput::withPlaying (input.getOptions(), MidiInput::Playing::windController);
     windController.dynamics.fourteenBit = true;
     windController.dynamics.curve = -0.5f;
+    auto perNote = input.getOptions();
+    perNote.mpe = true;
     AllocationCounter counter;
 
     // Every status byte with every data pair the bytes allow, malformed ones included, played
-    // from a keyboard and from a wind controller.
-    for (const auto& options : { input.getOptions(), windController })
+    // from a keyboard, from a wind controller and with per-note expression.
+    for (const auto& options : { input.getOptions(), windController, perNote })
     {
         input.setOptions (options);
 

@@ -44,6 +44,7 @@ namespace
             // The option lives in the settings file every later instance reads.
             processor.setGlobalSetting ("Playing", "0");
             processor.setGlobalSetting ("Dynamics14Bit", "0");
+            processor.setGlobalSetting ("MpeMode", "0");
         }
 
         int middleNote()
@@ -85,6 +86,20 @@ namespace
                                                   { noteAt, MidiMessage::noteOn (1, middleNote(), (juce::uint8) velocity) } },
                                      noteAt + (int) (1.5 * rate), { 512 }, rate);
             return 20.0 * std::log10 (rms (out, noteAt + (int) rate, noteAt + (int) (1.5 * rate)));
+        }
+
+        /** A finger held on channel 2 of an expressive controller under a pressure ramp from
+            none to full over two seconds. */
+        Render pressureRamp()
+        {
+            processor.setGlobalSetting ("MpeMode", "1");
+            std::vector<TimedEvent> events { { 0, MidiMessage::channelPressureChange (2, 0) },
+                                             { noteAt, MidiMessage::noteOn (2, middleNote(), (juce::uint8) 100) } };
+
+            for (int step = 0; step < 128; ++step)
+                events.push_back ({ noteAt + (int) ((double) step * rampSamples / 127), MidiMessage::channelPressureChange (2, step) });
+
+            return render (processor, events, noteAt + rampSamples + windowSamples, { 512 }, rate);
         }
 
         CorvaneAudioProcessor processor;
@@ -283,4 +298,49 @@ TEST (Breath, AWindControllerPhraseSoundsTheSameAtAnyBlockSize)
     const auto reference = play ({ 512 });
     EXPECT_GT (peak (reference, 0, reference.size()), 0.01f);
     EXPECT_EQ (firstDifference (reference, play ({ 1, 3, 77, 1024, 4096 })), -1);
+}
+
+TEST (Breath, AFingersPressurePlaysItsNoteAsBreathDoesSmoothly)
+{
+    BreathPlayer player (0);
+    const auto levels = windowLevelsDb (player.pressureRamp());
+
+    size_t firstSounding = 0;
+    while (firstSounding < levels.size() && levels[firstSounding] < soundingFloorDb)
+        ++firstSounding;
+
+    ASSERT_LT (firstSounding, levels.size());
+    const std::vector<double> sounding (levels.begin() + (long) firstSounding, levels.end());
+    std::printf ("per-note pressure: span %.1f dB, largest fall %.2f dB\n", sounding.back() - sounding.front(), largestFallDb (sounding));
+
+    EXPECT_LE (largestFallDb (sounding), 0.5);
+    EXPECT_GE (sounding.back() - sounding.front(), 30.0);
+}
+
+TEST (Breath, PressureSlideAndBendOfAFingerThatIsNotSoundingChangeNothing)
+{
+    // The finger on channel 2 is held under the sounding one on channel 3 to the end.
+    const std::vector<TimedEvent> fingers { { 0, MidiMessage::channelPressureChange (2, 100) },
+                                            { 1000, MidiMessage::noteOn (2, 60, (juce::uint8) 90) },
+                                            { 4000, MidiMessage::channelPressureChange (3, 80) },
+                                            { 4000, MidiMessage::noteOn (3, 64, (juce::uint8) 90) } };
+    auto pressing = fingers;
+
+    for (int i = 0; i < 50; ++i)
+    {
+        pressing.push_back ({ 5000 + i * 300, MidiMessage::channelPressureChange (2, (i * 37) % 128) });
+        pressing.push_back ({ 5100 + i * 300, MidiMessage::controllerEvent (2, 74, (i * 53) % 128) });
+        pressing.push_back ({ 5200 + i * 300, MidiMessage::pitchWheel (2, (i * 997) % 16384) });
+    }
+
+    const auto play = [] (const std::vector<TimedEvent>& events)
+    {
+        BreathPlayer player (0);
+        player.processor.setGlobalSetting ("MpeMode", "1");
+        return render (player.processor, events, 30000, { 512 }, rate);
+    };
+
+    const auto still = play (fingers);
+    EXPECT_EQ (firstDifference (play (pressing), still), -1);
+    EXPECT_GT (peak (still, 10000, 30000), 0.01f);
 }

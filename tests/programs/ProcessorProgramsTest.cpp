@@ -240,6 +240,34 @@ TEST_F (ProcessorPrograms, StateRoundTripRestoresValuesAndPositionWithoutTouchin
     EXPECT_EQ (processorSettingsFolder().getChildFile ("Corvane.programs").loadFileAsString(), bankBefore);
 }
 
+TEST_F (ProcessorPrograms, PerNoteExpressionIsAnOptionOfTheInstanceItsStateCarries)
+{
+    const auto globalMode = [] { return juce::parseXML (processorSettingsFolder().getChildFile ("Corvane.globals"))->toString().contains ("MpeMode\" val=\"1"); };
+
+    auto player = startProcessor();
+    player->setGlobalSetting ("MpeMode", "1");
+    const auto on = stateOf (*player);
+    player->setGlobalSetting ("MpeMode", "0");
+    const auto off = stateOf (*player);
+    player->setGlobalSetting ("MpeMode", "1");
+
+    // The settings are the default for new instances; a restore sets this instance's alone.
+    auto other = startProcessor();
+    EXPECT_EQ (other->getSetting ("MpeMode", {}), juce::String ("1"));
+    other->setStateInformation (off.getData(), (int) off.getSize());
+    EXPECT_EQ (other->getSetting ("MpeMode", {}), juce::String ("0"));
+    EXPECT_TRUE (globalMode());
+    other->setStateInformation (on.getData(), (int) on.getSize());
+    EXPECT_EQ (other->getSetting ("MpeMode", {}), juce::String ("1"));
+
+    // A state from before the option leaves the mode as it is.
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (on.getData()) + 8, (int) on.getSize() - 9);
+    const auto older = blobAround (text.replace ("<InstanceOptions MpeMode=\"1\"/>", ""));
+    other->setStateInformation (older.getData(), (int) older.getSize());
+    EXPECT_EQ (other->getSetting ("MpeMode", {}), juce::String ("1"));
+    player->setGlobalSetting ("MpeMode", "0");
+}
+
 TEST_F (ProcessorPrograms, DamagedStateBlobsChangeNothingAndSayNothing)
 {
     auto processor = startProcessor();

@@ -9,7 +9,9 @@
     legato, wheel, channel and key pressure, the pedal, the expression, breath and vibrato
     controllers (alone and as 14-bit pairs), every hard-wired controller, the channel-mode
     messages (All Sound Off, Reset All Controllers, All Notes Off), controllers it ignores,
-    program changes (some past the bank's end), long SysEx and bursts of controllers; built in
+    program changes (some past the bank's end), long SysEx and bursts of controllers, and an
+    expressive controller's: the configuration message switching per-note mode on and off, bend
+    ranges, and notes with their own bend, pressure and slide on every channel; built in
     advance, so building them is not counted. */
 inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSize, unsigned seed,
                                                       bool withSysEx = true, bool withProgramChanges = true)
@@ -30,7 +32,7 @@ inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSi
     {
         const auto position = below (blockSize);
 
-        switch (below (12))
+        switch (below (14))
         {
             case 0:  block.addEvent (juce::MidiMessage::noteOff (1, note), position);
                      note = 48 + below (30);
@@ -50,6 +52,26 @@ inline std::vector<juce::MidiBuffer> everyKindOfMidi (int numBlocks, int blockSi
                          const auto coarse = fourteenBitControllers[(size_t) below ((int) fourteenBitControllers.size())];
                          block.addEvent (juce::MidiMessage::controllerEvent (1, coarse, below (128)), position);
                          block.addEvent (juce::MidiMessage::controllerEvent (1, coarse + 32, below (128)), position);
+                         break;
+                     }
+            case 11: {  // registered parameter 6 (zones) on a manager channel, or 0 (bend range) anywhere
+                         const auto channel = below (3) == 0 ? 1 + below (16) : (below (2) == 0 ? 1 : 16);
+                         const auto parameter = channel == 1 || channel == 16 ? 6 * below (2) : 0;
+                         block.addEvent (juce::MidiMessage::controllerEvent (channel, 101, 0), position);
+                         block.addEvent (juce::MidiMessage::controllerEvent (channel, 100, parameter), position);
+                         block.addEvent (juce::MidiMessage::controllerEvent (channel, 6, below (16)), position);
+                         block.addEvent (juce::MidiMessage::controllerEvent (channel, 38, below (100)), position);
+                         break;
+                     }
+            case 12: {  // a finger on a channel of its own: bend, pressure and slide, then its note
+                         const auto channel = 2 + below (15);
+                         block.addEvent (juce::MidiMessage::pitchWheel (channel, below (16384)), position);
+                         block.addEvent (juce::MidiMessage::channelPressureChange (channel, below (128)), position);
+                         block.addEvent (juce::MidiMessage::controllerEvent (channel, 74, below (128)), position);
+                         if (below (2) == 0)
+                             block.addEvent (juce::MidiMessage::noteOn (channel, 48 + below (30), (juce::uint8) (1 + below (127))), position);
+                         else
+                             block.addEvent (juce::MidiMessage::noteOff (channel, 48 + below (30)), position);
                          break;
                      }
             default: break;
