@@ -217,4 +217,4 @@ TEST (HostMpeVst2, AnswersThatItCanDoMpe)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostMpe, testing::Values (Format::vst3, Format::vst2),
-                          [] (const auto& info) { return std::string (PluginBinaries::describe (info.param)); });
+                          [] (const auto& parameter) { return std::string (PluginBinaries::describe (parameter.param)); });
