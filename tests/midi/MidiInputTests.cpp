@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/MidiInput.h"
+#include "RecordingSink.h"
 #include "support/AllocationCounter.h"
 
 #include <cstdint>
@@ -11,42 +12,6 @@
 
 namespace
 {
-    /** Writes down every call, as "noteOn 60 100", in order. Wakes are counted apart, since every
-        message for the instrument brings one. */
-    class RecordingSink : public MidiSink
-    {
-    public:
-        std::vector<std::string> calls;
-        int wakes = 0;
-
-        void wake() override                                    { ++wakes; }
-        void noteOn (int note, int velocity) override           { record ("noteOn", note, velocity); }
-        void noteOff (int note) override                        { record ("noteOff", note); }
-        void releaseAllKeys() override                          { record ("releaseAllKeys"); }
-        void silenceAllSound() override                         { record ("silenceAllSound"); }
-        void setPitchBend (float bend) override                 { record ("setPitchBend", bend); }
-        void setAftertouch (float pressure) override            { record ("setAftertouch", pressure); }
-        void setVibratoDepth (float depth) override             { record ("setVibratoDepth", depth); }
-        void setPedal (bool down) override                      { record ("setPedal", down ? 1 : 0); }
-        void setExpression (float value) override               { record ("setExpression", value); }
-        void setControllerParameter (int index, float value) override { record ("setControllerParameter", index, value); }
-        void selectProgram (int program) override               { record ("selectProgram", program); }
-        void controllerLearned (int controller, int index) override { record ("controllerLearned", controller, index); }
-
-        /** The calls since last asked, once. */
-        std::vector<std::string> take()                         { auto taken = calls; calls.clear(); return taken; }
-
-    private:
-        template <typename... Values>
-        void record (const char* name, Values... values)
-        {
-            std::ostringstream text;
-            text << name;
-            ((text << ' ' << values), ...);
-            calls.push_back (text.str());
-        }
-    };
-
     /** Controller 7 moves parameter 23 and controller 93 parameter 15, as in the instrument. */
     MidiInput::ControllerMap someControllers()
     {
@@ -376,6 +341,8 @@ namespace
         void setControllerParameter (int, float) override { ++calls; }
         void selectProgram (int) override               { ++calls; }
         void controllerLearned (int, int) override      { ++calls; }
+        void retuneKey (int, double) override           { ++calls; }
+        void retuneKeyFromEqualTemperament (int, double) override { ++calls; }
     };
 }
 
