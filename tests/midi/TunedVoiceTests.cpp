@@ -148,85 +148,113 @@ TEST (TunedVoice, AnUnmappedKeyPlaysNothing)
 
 TEST (TunedVoice, RetuningTheHeldNoteSlidesThereWithinTwentyMillisecondsWithoutAClickOrANewAttack)
 {
+    // A note held until its swell has risen, then its key retuned. Two steady notes are the
+    // reference: the same note left alone, and the note played at the new pitch from its start.
     constexpr int key = 69;
-    const auto window = (int) (0.005f * defaultRate);
+    constexpr float heldSeconds = 1.0f, afterSeconds = 0.08f;
+    constexpr double levelMarginDb = 0.5;
+    const auto window = (std::size_t) (0.01f * defaultRate);
     const auto twentyMilliseconds = (int) (0.02f * defaultRate);
 
-    auto render = [&] (float retuneCents, auto&& retune)
+    enum class When { never, fromTheStart, whileHeld };
+    using Retune = void (*) (TrumpetEngine&, float);
+    struct Played { int arrival = -1; double largestPitchStep = 0.0; std::vector<float> after; float breath = 0.0f, swell = 0.0f; };
+
+    auto play = [&] (Retune retune, float cents, When when)
     {
         TrumpetEngine engine (defaultRate, 440.0f);
         makeSteady (engine);
+        const auto newHz = 440.0f * (float) std::exp2 (cents / 1200.0f);
+
+        if (when == When::fromTheStart)
+            retune (engine, newHz);
+
         engine.noteOn (key, 100);
-        skipSeconds (engine, 0.5f);
-        const auto before = renderSeconds (engine, 0.05f);
-        const auto newHz = 440.0f * (float) std::exp2 (retuneCents / 1200.0);
+        skipSeconds (engine, heldSeconds);
+
+        Played played;
         auto previous = engine.getSoundingFrequency();
-        retune (engine, newHz);
+
+        if (when == When::whileHeld)
+            retune (engine, newHz);
 
         // The pitch slides: no step of it takes more than a small part of the way.
         const auto target = engine.getKeyLipFrequency (key);
-        auto largestPitchStep = 0.0;
-        const auto arrival = samplesUntil (engine, [&]
-        {
-            largestPitchStep = std::max (largestPitchStep, std::abs (centsBetween (engine.getSoundingFrequency(), std::exchange (previous, engine.getSoundingFrequency()))));
-            return std::abs (centsBetween (engine.getSoundingFrequency(), target)) <= 1.0;
-        }, samplesIn (engine, 0.1f));
-        EXPECT_LE (largestPitchStep, 0.05 * std::abs (retuneCents));
 
-        auto after = renderSeconds (engine, 0.05f);
-        after.insert (after.begin(), before.begin(), before.end());
-        return std::make_pair (arrival, after);
+        for (int n = 0; n < samplesIn (engine, afterSeconds); ++n)
+        {
+            const auto now = engine.getSoundingFrequency();
+            played.largestPitchStep = std::max (played.largestPitchStep, std::abs (centsBetween (now, std::exchange (previous, now))));
+
+            if (played.arrival < 0 && std::abs (centsBetween (now, target)) <= 1.0)
+                played.arrival = n;
+
+            played.after.push_back (engine.renderSample());
+        }
+
+        played.breath = engine.getBreathEnvelope().getValue();
+        played.swell = engine.getSwellEnvelope().getValue();
+        return played;
     };
 
-    auto largestStep = [] (const std::vector<float>& s, std::size_t from, std::size_t to)
+    auto largestStep = [] (const std::vector<float>& s)
     {
         float largest = 0.0f;
-        for (auto i = from; i < to; ++i)
+        for (std::size_t i = 1; i < s.size(); ++i)
             largest = std::max (largest, std::abs (s[i] - s[i - 1]));
         return largest;
     };
 
-    auto rmsRange = [&] (const std::vector<float>& s, std::size_t from, std::size_t to)
+    // The level of each 10 ms, in dB; the sound's own beating moves it by about a decibel.
+    auto levels = [&] (const std::vector<float>& s)
     {
-        double lowest = 1.0e9, highest = 0.0;
-        for (auto start = from; start + (std::size_t) window <= to; start += (std::size_t) window)
+        std::vector<double> db;
+        for (std::size_t from = 0; from + window <= s.size(); from += window)
         {
             double sum = 0.0;
-            for (auto i = start; i < start + (std::size_t) window; ++i)
+            for (auto i = from; i < from + window; ++i)
                 sum += (double) s[i] * s[i];
-            const auto rms = std::sqrt (sum / window);
-            lowest = std::min (lowest, rms);
-            highest = std::max (highest, rms);
+            db.push_back (10.0 * std::log10 (sum / (double) window));
         }
-        return std::make_pair (lowest, highest);
+        return db;
     };
 
-    using Retune = void (*) (TrumpetEngine&, float);
     const std::pair<const char*, Retune> ways[] = {
         { "one key", [] (TrumpetEngine& e, float hz) { e.retuneKey (key, hz); } },
         { "a whole table", [] (TrumpetEngine& e, float hz) { auto table = tableOf (Tuning (440.0f)); table[key] = hz; e.setKeyFrequencies (table); } },
     };
+    const auto untouched = play (ways[0].second, 0.0f, When::never);
 
     for (const auto& [what, retune] : ways)
     {
         for (const float cents : { 50.0f, -50.0f, 200.0f })
         {
             SCOPED_TRACE (testing::Message() << what << ", " << cents << " cents");
-            const auto [arrival, sound] = render (cents, retune);
-            const auto changeAt = sound.size() / 2;
+            const auto retuned = play (retune, cents, When::whileHeld);
+            const auto native = play (retune, cents, When::fromTheStart);
+            std::printf ("%s, %+.0f cents: there after %.1f ms\n", what, cents, retuned.arrival * 1000.0 / defaultRate);
 
-            EXPECT_GE (arrival, 0);
-            EXPECT_LE (arrival, twentyMilliseconds);
+            EXPECT_GE (retuned.arrival, 0);
+            EXPECT_LE (retuned.arrival, twentyMilliseconds);
+            EXPECT_LE (retuned.largestPitchStep, 0.05 * std::abs (cents));
 
-            // Steady sound before the change sets the scale: no sample step and no 5 ms level
-            // beyond what it has itself.
-            std::printf ("%s, %+.0f cents: there after %.1f ms\n", what, cents, arrival * 1000.0 / defaultRate);
-            const auto steadyStep = largestStep (sound, 1, changeAt);
-            const auto steadyLevel = rmsRange (sound, 0, changeAt);
-            const auto changedLevel = rmsRange (sound, changeAt, sound.size());
-            EXPECT_LE (largestStep (sound, changeAt, sound.size()), 1.5f * steadyStep * (float) std::exp2 (std::abs (cents) / 1200.0f));
-            EXPECT_GE (changedLevel.first, 0.7 * steadyLevel.first);
-            EXPECT_LE (changedLevel.second, 1.4 * steadyLevel.second);
+            // No click: no sample step beyond the steady notes'.
+            EXPECT_LE (largestStep (retuned.after), 1.2f * std::max (largestStep (untouched.after), largestStep (native.after)));
+
+            // No new attack: the envelopes run on untouched, and the level stays within what the
+            // two steady notes pass through.
+            EXPECT_EQ (retuned.breath, untouched.breath);
+            EXPECT_EQ (retuned.swell, untouched.swell);
+            auto steady = levels (untouched.after);
+            const auto nativeLevels = levels (native.after);
+            steady.insert (steady.end(), nativeLevels.begin(), nativeLevels.end());
+            const auto [lowest, highest] = std::minmax_element (steady.begin(), steady.end());
+
+            for (const auto level : levels (retuned.after))
+            {
+                EXPECT_GE (level, *lowest - levelMarginDb);
+                EXPECT_LE (level, *highest + levelMarginDb);
+            }
         }
     }
 }
