@@ -124,7 +124,10 @@ TuningMessages::ChannelSet MidiInput::channelsHeard() const noexcept
     if (receiveChannel >= allChannels)
         return TuningMessages::everyChannel;
 
-    return receiveChannel >= 1 ? (TuningMessages::ChannelSet) (1u << (receiveChannel - 1)) : 0;
+    if (receiveChannel < 1)
+        return 0;
+
+    return (TuningMessages::ChannelSet) (1u << (receiveChannel - 1));
 }
 
 void MidiInput::handleNoteOn (int channel, int note, int velocity) noexcept
