@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -79,7 +80,9 @@ TEST (TunedVoice, EveryKeySoundsItsScalesPitch)
         voice.engine.setBendUpRange (2);
         voice.engine.setPitchBend (c.wheel);
 
-        EXPECT_NEAR (centsBetween (measureFundamental (voice.engine), c.expectedHz), 0.0, centTolerance);
+        const auto cents = centsBetween (measureFundamental (voice.engine), c.expectedHz);
+        std::printf ("%s: rendered %+.3f cent\n", c.what, cents);
+        EXPECT_NEAR (cents, 0.0, centTolerance);
     }
 }
 
@@ -122,8 +125,10 @@ TEST (TunedVoice, SlursAndBendUpsEndOnTheTunedNoteWithoutOvershoot)
             beyond = std::max (beyond, rising ? engine.getSoundingFrequency() - target : target - engine.getSoundingFrequency());
         }
 
+        const auto cents = centsBetween (measureFundamental (engine, 0.0f), c.expectedHz);
+        std::printf ("%s: ends %+.3f cent from the tuned note\n", c.what, cents);
         EXPECT_LE (beyond, target * 1.0e-6f);
-        EXPECT_NEAR (centsBetween (measureFundamental (engine, 0.0f), c.expectedHz), 0.0, centTolerance);
+        EXPECT_NEAR (cents, 0.0, centTolerance);
     }
 }
 
