@@ -47,6 +47,13 @@ namespace
     constexpr float breathExpressionScale = 1.1f;
     constexpr float heldSustain = 2.0f;
 
+    // The voice's twelve-tone semitone: the step of its equal-tempered table, and the interval
+    // an automatic bend rises by.
+    constexpr double temperedSemitone = 1.059463094359;
+
+    // A neighbour this close to a tempered semitone below is one (in a float's precision).
+    constexpr float semitoneTolerance = 1.0e-5f;
+
     constexpr float autoVibratoTarget = 0.015f;
     // Every note-on retriggers the shape envelope to an output peak of 0.3 (the square root).
     constexpr float shapePeak = 0.5477226f;
@@ -70,6 +77,12 @@ namespace
     float squareRoot (float x) noexcept
     {
         return (float) std::sqrt ((double) x);
+    }
+
+    /** Only a positive finite frequency is a key that plays. */
+    float playableOrNone (float hz) noexcept
+    {
+        return hz > 0.0f && std::isfinite (hz) ? hz : 0.0f;
     }
 
     /** Storage for a delay line must hold the longest length any preset asks for. */
@@ -101,6 +114,7 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
       glideSmoother (rate),
       voicingGainSmoother (rate),
       noteBendSmoother (rate),
+      retuneSmoother (rate),
       excitationDelay (longestPresetLength (rate, &InstrumentPreset::excitationDelaySeconds)),
       vibratoOnsetDelay ((int) rate),
       resonator (longestPresetLength (rate, &InstrumentPreset::resonatorSeconds) + 1),
@@ -108,9 +122,11 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
       restHoldSamples ((int) std::ceil (restHoldSeconds * rate)),
       shrillMixStep (1.0f / std::max (1.0f, timbreCrossfadeSeconds * rate))
 {
-    buildNoteFrequencies (tuningHz);
+    buildEqualTemperament (tuningHz);
 
     glideSmoother.setTime (10.0f);
+    retuneSmoother.setTime (retuneMilliseconds);
+    retuneSmoother.setValue (1.0f);
     bendSmoother.setTime (220.0f);
     aftertouchSmoother.setTime (325.0f);
 
@@ -128,18 +144,67 @@ TrumpetEngine::TrumpetEngine (float rate, float tuningHz)
     setInstrumentType (0);
 }
 
-void TrumpetEngine::buildNoteFrequencies (float tuningHz) noexcept
+// Six octaves and three semitones below A4, then one rounded semitone step at a time. The voice
+// once kept this table by its own note numbers, an octave (the tuba two) below the keys, and
+// read a key's lip frequency there; half a key's entry is the same float for every reference the
+// tuning option offers, so renders kept their bits when the table moved to the keys.
+void TrumpetEngine::buildEqualTemperament (float tuningHz) noexcept
 {
-    constexpr double semitone = 1.059463094359;
+    double frequency = (double) tuningHz * 0.015625 * temperedSemitone * temperedSemitone * temperedSemitone;
+    keyFrequencies[0] = (float) frequency;
 
-    double frequency = (double) tuningHz * 0.015625 * semitone * semitone * semitone;
-    noteFrequencies[0] = (float) frequency;
-
-    for (std::size_t n = 1; n < noteFrequencies.size(); ++n)
+    for (std::size_t n = 1; n < keyFrequencies.size(); ++n)
     {
-        frequency *= semitone;
-        noteFrequencies[n] = (float) frequency;
+        frequency *= temperedSemitone;
+        keyFrequencies[n] = (float) frequency;
     }
+}
+
+void TrumpetEngine::setKeyFrequencies (const KeyTable& hzByKey) noexcept
+{
+    std::transform (hzByKey.begin(), hzByKey.end(), keyFrequencies.begin(), playableOrNone);
+    retuneSoundingNote();
+}
+
+void TrumpetEngine::retuneKey (int key, float hz) noexcept
+{
+    if (key < 0 || key >= (int) keyFrequencies.size())
+        return;
+
+    keyFrequencies[(std::size_t) key] = playableOrNone (hz);
+
+    if (key == currentNote - noteOffset)
+        retuneSoundingNote();
+}
+
+float TrumpetEngine::lipFrequencyOf (int offsetNote) const noexcept
+{
+    return getKeyLipFrequency (offsetNote - noteOffset);
+}
+
+void TrumpetEngine::retuneSoundingNote() noexcept
+{
+    const auto retuned = lipFrequencyOf (currentNote);
+
+    if (keysHeld == 0 || retuned <= 0.0f || retuned == currentNoteFrequency)
+        return;
+
+    // The glide (or bend) moves by the key's ratio, landing on the new pitch at its own pace, and
+    // the retune factor takes the ratio back at first: the pitch does not jump, it slides.
+    const auto ratio = retuned / currentNoteFrequency;
+    currentNoteFrequency = retuned;
+    targetFrequency *= ratio;
+    glideSmoother.setValue (glideSmoother.getValue() * ratio);
+    bendSmoother.setValue (bendSmoother.getValue() * ratio);
+    retuneSmoother.setValue (retuneSmoother.getValue() / ratio);
+}
+
+void TrumpetEngine::settleRetune() noexcept
+{
+    // A new note starts from the pitch that sounds, with no retune still under way.
+    auto& glide = autoBendActive ? bendSmoother : glideSmoother;
+    glide.setValue (glide.getValue() * retuneSmoother.getValue());
+    retuneSmoother.setValue (1.0f);
 }
 
 void TrumpetEngine::setInstrumentType (int type) noexcept
@@ -149,6 +214,10 @@ void TrumpetEngine::setInstrumentType (int type) noexcept
         const auto& preset = InstrumentPreset::all[(std::size_t) type];
 
         noteOffset = preset.noteOffset;
+        // A key's lip frequency is its pitch noteOffset semitones (whole octaves) down: one
+        // octave for the lips, which buzz at half the sound's fundamental, and for the tuba one
+        // more, since it sounds its keys an octave low.
+        keyToLip = std::ldexp (1.0f, noteOffset / 12);
         lowestNote = preset.lowestNote;
         highestNote = preset.highestNote;
 
@@ -206,12 +275,13 @@ void TrumpetEngine::reset() noexcept
     noiseFilter.clear();
     shaperFilter.clear();
     outputFilter.clear();
+    settleRetune();
 }
 
 void TrumpetEngine::setTuning (float tuningHz) noexcept
 {
     reset();
-    buildNoteFrequencies (tuningHz);
+    buildEqualTemperament (tuningHz);
 }
 
 //==============================================================================
@@ -285,6 +355,7 @@ bool TrumpetEngine::hasSettled() const noexcept
     const auto lagged = aftertouchSmoother.getValue();
     const auto& glide = autoBendActive ? bendSmoother : glideSmoother;
     return aftertouchSmoother.wouldStay (aftertouch) && glide.wouldStay (targetFrequency)
+        && retuneSmoother.wouldStay (1.0f)
         && smoother.process (pressure, lagged + expression) == pressure
         && smoother.process (delayMix, delayMixTarget) == delayMix
         && voicingGainSmoother.wouldStay (voicingGainTarget)
@@ -309,8 +380,9 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
         const auto lfo = vibratoLfo.step();
         const auto vib = lfo * (controllerVibratoDepth + autoVibratoDepth) + vibratoCentre;
 
-        const auto freq = autoBendActive ? bendSmoother.step (targetFrequency)
-                                         : glideSmoother.step (targetFrequency);
+        const auto freq = (autoBendActive ? bendSmoother.step (targetFrequency)
+                                          : glideSmoother.step (targetFrequency))
+                          * retuneSmoother.step (1.0f);
 
         const auto laggedAftertouch = aftertouchSmoother.step (aftertouch);
         pressure = smoother.process (pressure, laggedAftertouch + expression);
@@ -374,10 +446,11 @@ void TrumpetEngine::noteOn (int note, int velocity) noexcept
 {
     const int k = note + noteOffset;
 
-    if (k < lowestNote || k > highestNote)
+    if (k < lowestNote || k > highestNote || lipFrequencyOf (k) <= 0.0f)
         return;
 
     wake();
+    settleRetune();
     keysHeld += keyHeld[(std::size_t) k] ? 0 : 1;
     keyHeld[(std::size_t) k] = true;
 
@@ -389,7 +462,8 @@ void TrumpetEngine::noteOn (int note, int velocity) noexcept
     restartVibrato();
 
     const auto previousTarget = targetFrequency;
-    targetFrequency = noteFrequencies[(std::size_t) k] * ((randomUnit() * 0.01f - 0.005f) * randomness + 1.0f);
+    currentNoteFrequency = lipFrequencyOf (k);
+    targetFrequency = currentNoteFrequency * ((randomUnit() * 0.01f - 0.005f) * randomness + 1.0f);
     currentNote = k;
 
     const auto vn = (float) velocity * midiScale;
@@ -413,8 +487,8 @@ void TrumpetEngine::noteOn (int note, int velocity) noexcept
     else if (! legato)
     {
         // Detached jumps start a semitone below the undetuned pitch and bend up.
-        glideSmoother.setValue (noteFrequencies[(std::size_t) currentNote]);
-        bendSmoother.setValue (noteFrequencies[(std::size_t) currentNote - 1]);
+        glideSmoother.setValue (currentNoteFrequency);
+        bendSmoother.setValue (bendStartBelow (currentNote));
         autoBendActive = true;
         setDelayMixTarget (1.0f);
     }
@@ -429,6 +503,17 @@ void TrumpetEngine::noteOn (int note, int velocity) noexcept
         glideSmoother.setTime ((1.0f - vn) * (interval > 0 ? 350.0f : 150.0f));
         setDelayMixTarget (5.0f);
     }
+}
+
+float TrumpetEngine::bendStartBelow (int offsetNote) const noexcept
+{
+    // A twelve-tone semitone below the tuned note, whatever the scale. Where the key below is
+    // that semitone (equal temperament), its own entry is the start, to the bit as it always was.
+    const auto target = lipFrequencyOf (offsetNote);
+    const auto below = lipFrequencyOf (offsetNote - 1);
+    const auto isTemperedSemitone = below > 0.0f && std::abs (target / below - (float) temperedSemitone) <= semitoneTolerance;
+
+    return isTemperedSemitone ? below : (float) (target / temperedSemitone);
 }
 
 void TrumpetEngine::startDetachedNote (int offsetNote, float vn) noexcept
@@ -497,20 +582,25 @@ void TrumpetEngine::noteOff (int note) noexcept
 
     int heldKey = -1;
 
+    // A held key that has since become unmapped has no pitch to fall back to.
+    const auto canFallBackTo = [this] (int j) { return keyHeld[(std::size_t) j] && lipFrequencyOf (j) > 0.0f; };
+
     for (int j = k; j >= lowestNote && heldKey < 0; --j)
-        if (keyHeld[(std::size_t) j])
+        if (canFallBackTo (j))
             heldKey = j;
 
     for (int j = k; j <= highestNote && heldKey < 0; ++j)
-        if (keyHeld[(std::size_t) j])
+        if (canFallBackTo (j))
             heldKey = j;
 
     if (heldKey >= 0)
     {
         // Fall back to the held key without a new attack.
+        settleRetune();
         currentNote = heldKey;
         previousNote = heldKey;
-        targetFrequency = noteFrequencies[(std::size_t) heldKey] * ((randomUnit() * 0.008f - 0.004f) * randomness + 1.0f);
+        currentNoteFrequency = lipFrequencyOf (heldKey);
+        targetFrequency = currentNoteFrequency * ((randomUnit() * 0.008f - 0.004f) * randomness + 1.0f);
         glideSmoother.setTime (50.0f);
         updateVoicingGain();
         return;
@@ -524,7 +614,7 @@ void TrumpetEngine::noteOff (int note) noexcept
 
 float TrumpetEngine::getSoundingFrequency() const noexcept
 {
-    return autoBendActive ? bendSmoother.getValue() : glideSmoother.getValue();
+    return (autoBendActive ? bendSmoother.getValue() : glideSmoother.getValue()) * retuneSmoother.getValue();
 }
 
 float TrumpetEngine::getLipFrequency() const noexcept

@@ -77,8 +77,38 @@ public:
     /** Silences the voice, releases every key and clears envelopes, delay lines and filters. */
     void reset() noexcept;
 
-    /** Resets the voice, then rebuilds the note table for a new reference A. */
+    /** Resets the voice, then rebuilds the key table in twelve-tone equal temperament with A4
+        (key 69) at tuningHz. */
     void setTuning (float tuningHz) noexcept;
+
+    //==============================================================================
+    // The key table. Thread: audio.
+    //
+    // Indexed by the MIDI key as played: each entry is the pitch that key sounds (in equal
+    // temperament, key 69 is the reference A), whatever the instrument. The trumpets and the
+    // trombone sound that pitch; the tuba sounds its keys an octave lower, as it always has. An
+    // entry of 0 (or anything not a positive finite number) is a key that plays nothing: its
+    // note-on is ignored, as a key outside the instrument's range is. Ranges stay in keys.
+    //
+    // Unlike setTuning, a new table never cuts the sound: a held note whose key changes moves to
+    // its new pitch within retuneMilliseconds, smoothly and without a new attack. A held key
+    // that becomes unmapped keeps its pitch until it is let go.
+
+    using KeyTable = std::array<float, 128>;
+
+    void setKeyFrequencies (const KeyTable& hzByKey) noexcept;
+
+    /** One key of the table (keys outside 0 ... 127 are ignored). */
+    void retuneKey (int key, float hz) noexcept;
+
+    /** The pitch the key sounds in the table, or 0 for an unmapped key. */
+    float getKeyFrequency (int key) const noexcept          { return keyFrequencies[(std::size_t) key]; }
+
+    /** The frequency the lips buzz at for a key of the present instrument (half the pitch it
+        sounds, since the sound's fundamental is twice the lips'). */
+    float getKeyLipFrequency (int key) const noexcept       { return keyFrequencies[(std::size_t) key] * keyToLip; }
+
+    static constexpr float retuneMilliseconds = 10.0f;
 
     /** Applies one of the five instrument presets (any other value only resets). */
     void setInstrumentType (int type) noexcept;
@@ -150,7 +180,6 @@ public:
     // Read-only views of the voice's state, for tests and diagnostics. Thread: audio (or any
     // thread while nothing renders).
     float getSampleRate() const noexcept                    { return sampleRate; }
-    float getNoteFrequency (int offsetNote) const           { return noteFrequencies[(std::size_t) offsetNote]; }
     int getNoteOffset() const noexcept                      { return noteOffset; }
     int getLowestNote() const noexcept                      { return lowestNote; }
     int getHighestNote() const noexcept                     { return highestNote; }
@@ -166,6 +195,7 @@ public:
         return k >= lowestNote && k <= highestNote && keyHeld[(std::size_t) k];
     }
     float getTargetFrequency() const noexcept               { return targetFrequency; }
+    /** The lip frequency the glide or bend has reached, before vibrato and the wheel. */
     float getSoundingFrequency() const noexcept;
     float getLipFrequency() const noexcept;
     bool isAutoBendActive() const noexcept                  { return autoBendActive; }
@@ -212,7 +242,11 @@ private:
     void trackRest (const float* output, int numSamples) noexcept;
     float shrillTarget() const noexcept                     { return shrillTimbre ? 1.0f : brightness; }
 
-    void buildNoteFrequencies (float tuningHz) noexcept;
+    void buildEqualTemperament (float tuningHz) noexcept;
+    float lipFrequencyOf (int offsetNote) const noexcept;
+    float bendStartBelow (int offsetNote) const noexcept;
+    void retuneSoundingNote() noexcept;
+    void settleRetune() noexcept;
     void configureAtRate (ResonantLowpass& filter, const InstrumentPreset::FilterSetting& setting) const noexcept;
     void startDetachedNote (int offsetNote, float normalisedVelocity) noexcept;
     void restartVibrato() noexcept;
@@ -225,8 +259,10 @@ private:
     float rateScale;
     OnePoleLowpass smoother;
     int instrumentType = 0;
-    std::array<float, 128> noteFrequencies {};
+    KeyTable keyFrequencies {};
+    float keyToLip = 0.5f;
     int currentNote = 0;
+    float currentNoteFrequency = 0.0f;     // the table's lip frequency the sounding note was given
     float targetFrequency = 0.0f;
     int previousNote = 0;
     std::array<bool, 128> keyHeld {};
@@ -274,6 +310,7 @@ private:
     SineOscillator lipOscillator, vibratoLfo;
     Envelope breathEnvelope, swellEnvelope, noiseEnvelope, shapeEnvelope, pedalEnvelope;
     LagSmoother bendSmoother, aftertouchSmoother, glideSmoother, voicingGainSmoother, noteBendSmoother;
+    LagSmoother retuneSmoother;     // a factor on the glide, back to 1 after a retune
     ResonantLowpass noiseFilter, shaperFilter, outputFilter;
     DelayBuffer excitationDelay;
     OnsetDelay vibratoOnsetDelay;

@@ -4,6 +4,8 @@
 
 namespace
 {
+    constexpr std::uint8_t systemExclusive = 0xF0;
+
     int channelMessageLength (std::uint8_t status) noexcept
     {
         switch (status & 0xF0)
@@ -37,43 +39,80 @@ bool MidiEventQueue::push (const std::uint8_t* data, int numBytes) noexcept
     if (numBytes < 1)
         return false;
 
+    if (data[0] == systemExclusive)
+        return pushExclusive (data, numBytes);
+
     const auto length = channelMessageLength (data[0]);
 
     if (length == 0 || numBytes < length)
         return false;
 
-    Event event;
-    std::copy (data, data + length, event.bytes);
-    event.size = (std::uint8_t) length;
+    Slot slot;
+    std::copy (data, data + length, slot.event.bytes);
+    slot.event.size = (std::uint8_t) length;
 
-    if (count == capacity)
-    {
-        auto victim = findFirst (&MidiEventQueue::isControllerLike);
+    if (! makeRoomFor (slot.event))
+        return false;
 
-        if (victim < 0 && isNoteOff (event))
-            victim = findFirst (&isAnythingButNoteOff);
-
-        if (victim < 0)
-            return false;
-
-        removeAt (victim);
-    }
-
-    events[(std::size_t) count++] = event;
+    slots[(std::size_t) count++] = slot;
     return true;
+}
+
+bool MidiEventQueue::pushExclusive (const std::uint8_t* data, int numBytes) noexcept
+{
+    Slot slot;
+    slot.event.bytes[0] = systemExclusive;
+
+    if (numBytes > exclusiveCapacity - exclusiveUsed || ! makeRoomFor (slot.event))
+        return false;
+
+    std::copy (data, data + numBytes, exclusiveBytes.begin() + exclusiveUsed);
+    slot.exclusiveStart = (std::uint16_t) exclusiveUsed;
+    slot.exclusiveSize = (std::uint16_t) numBytes;
+    exclusiveUsed += numBytes;
+    slots[(std::size_t) count++] = slot;
+    return true;
+}
+
+bool MidiEventQueue::makeRoomFor (const Event& event) noexcept
+{
+    if (count < capacity)
+        return true;
+
+    auto victim = findFirst (&MidiEventQueue::isControllerLike);
+
+    if (victim < 0 && isNoteOff (event))
+        victim = findFirst (&isAnythingButNoteOff);
+
+    if (victim < 0)
+        return false;
+
+    removeAt (victim);
+    return true;
+}
+
+MidiEventQueue::Message MidiEventQueue::message (int index) const noexcept
+{
+    const auto& slot = slots[(std::size_t) index];
+
+    if (slot.exclusiveSize > 0)
+        return { exclusiveBytes.data() + slot.exclusiveStart, slot.exclusiveSize };
+
+    return { slot.event.bytes, slot.event.size };
 }
 
 void MidiEventQueue::removeFirst (int number) noexcept
 {
     const auto n = std::clamp (number, 0, count);
-    std::copy (events.begin() + n, events.begin() + count, events.begin());
+    releaseExclusive (0, n);
+    std::copy (slots.begin() + n, slots.begin() + count, slots.begin());
     count -= n;
 }
 
 int MidiEventQueue::findFirst (bool (*matches) (const Event&) noexcept) const noexcept
 {
     for (int i = 0; i < count; ++i)
-        if (matches (events[(std::size_t) i]))
+        if (matches (slots[(std::size_t) i].event))
             return i;
 
     return -1;
@@ -81,6 +120,35 @@ int MidiEventQueue::findFirst (bool (*matches) (const Event&) noexcept) const no
 
 void MidiEventQueue::removeAt (int index) noexcept
 {
-    std::copy (events.begin() + index + 1, events.begin() + count, events.begin() + index);
+    releaseExclusive (index, index + 1);
+    std::copy (slots.begin() + index + 1, slots.begin() + count, slots.begin() + index);
     --count;
+}
+
+void MidiEventQueue::releaseExclusive (int from, int to) noexcept
+{
+    // The store holds the events' bytes in their order, so those of events from ... to lie
+    // together: the bytes after them move down, and so do the later events' starts.
+    int start = exclusiveUsed, released = 0;
+
+    for (int i = from; i < to; ++i)
+    {
+        const auto& slot = slots[(std::size_t) i];
+
+        if (slot.exclusiveSize > 0)
+        {
+            start = std::min (start, (int) slot.exclusiveStart);
+            released += slot.exclusiveSize;
+        }
+    }
+
+    if (released == 0)
+        return;
+
+    std::copy (exclusiveBytes.begin() + start + released, exclusiveBytes.begin() + exclusiveUsed, exclusiveBytes.begin() + start);
+    exclusiveUsed -= released;
+
+    for (int i = to; i < count; ++i)
+        if (slots[(std::size_t) i].exclusiveSize > 0)
+            slots[(std::size_t) i].exclusiveStart = (std::uint16_t) (slots[(std::size_t) i].exclusiveStart - released);
 }

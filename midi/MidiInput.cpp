@@ -73,7 +73,12 @@ void MidiInput::setOptions (const Options& newOptions) noexcept
 
 void MidiInput::handle (const std::uint8_t* bytes, int size) noexcept
 {
-    if (size < 1 || bytes[0] >= 0xF0)
+    constexpr std::uint8_t systemExclusive = 0xF0;
+
+    if (size >= 1 && bytes[0] == systemExclusive)
+        tuningMessages.handle (bytes, size, channelsHeard());
+
+    if (size < 1 || bytes[0] >= systemExclusive)
         return;
 
     const auto kind = bytes[0] & 0xF0;
@@ -125,6 +130,19 @@ bool MidiInput::isForThisInstrument (int channel, bool isNoteOff, int note) cons
 
     // The note-off of a key that came on another channel before the receive channel changed.
     return isNoteOff && isDataValue (note) && keyChannels[(std::size_t) note] == channel;
+}
+
+TuningMessages::ChannelSet MidiInput::channelsHeard() const noexcept
+{
+    const auto receiveChannel = options.receiveChannel;
+
+    if (receiveChannel >= allChannels)
+        return TuningMessages::everyChannel;
+
+    if (receiveChannel < 1)
+        return 0;
+
+    return (TuningMessages::ChannelSet) (1u << (receiveChannel - 1));
 }
 
 void MidiInput::handleNoteOn (int channel, int note, int velocity) noexcept

@@ -3,6 +3,7 @@
 #include "midi/DynamicsSource.h"
 #include "midi/MidiSink.h"
 #include "midi/MpeInput.h"
+#include "midi/TuningMessages.h"
 
 #include <array>
 #include <cstddef>
@@ -10,7 +11,8 @@
 
 /** Turns raw MIDI bytes into the instrument's calls: the receive channel, notes, the wheel,
     channel pressure, the pedal, the dynamics source and the vibrato controller, the hard-wired
-    controllers, program changes and the channel-mode messages.
+    controllers, program changes, the channel-mode messages and the tuning messages (system
+    exclusive, read by TuningMessages).
 
     Audio thread only: every message is handled at its own sample, as the caller renders up to
     it. Fixed storage, nothing allocates. The options come from the instance's global settings;
@@ -93,8 +95,8 @@ public:
     void setOptions (const Options& newOptions) noexcept;
     const Options& getOptions() const noexcept              { return options; }
 
-    /** One message: status byte first, `size` bytes in all. System messages of any length are
-        passed over unread. */
+    /** One message: status byte first, `size` bytes in all; a system-exclusive message from its
+        F0 to its F7. Other system messages are passed over unread. */
     void handle (const std::uint8_t* bytes, int size) noexcept;
 
     /** The status byte of a note the player meant for this instrument (the editor's keyboards):
@@ -115,6 +117,7 @@ private:
     static constexpr int noKey = -1;
 
     bool isForThisInstrument (int channel, bool isNoteOff, int note) const noexcept;
+    TuningMessages::ChannelSet channelsHeard() const noexcept;
     void handleNoteOn (int channel, int note, int velocity) noexcept;
     void handleNoteOff (int note) noexcept;
     void handleController (int controller, int value) noexcept;
@@ -128,6 +131,7 @@ private:
     void forgetKeys() noexcept;
 
     MidiSink& sink;
+    TuningMessages tuningMessages { sink };
     ControllerMap parameterForController;
     Options options;
     DynamicsSource dynamics;

@@ -50,6 +50,14 @@ public:
     /** A program change, by bank position; the sink ignores a position past its bank's end. */
     virtual void selectProgram (int program) = 0;
 
+    /** A key's new pitch in Hz, from a MIDI tuning message; the key keeps it until the tuning
+        changes again. */
+    virtual void retuneKey (int key, double hz) = 0;
+
+    /** A key's new pitch: its pitch in twelve-tone equal temperament at the instrument's
+        reference A, moved by cents (the scale/octave tuning messages). */
+    virtual void retuneKeyFromEqualTemperament (int key, double cents) = 0;
+
     /** While a parameter waits to learn its controller: the controller that moved first. */
     virtual void controllerLearned (int controller, int parameterIndex) = 0;
 };

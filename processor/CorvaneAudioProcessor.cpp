@@ -395,8 +395,8 @@ void CorvaneAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, 
         {
             if (carriedDone < carriedEvents.size())
             {
-                const auto& event = carriedEvents[carriedDone++];
-                midiInput.handle (event.bytes, event.size);
+                const auto event = carriedEvents.message (carriedDone++);
+                midiInput.handle (event.data, event.size);
                 continue;
             }
 
@@ -629,6 +629,21 @@ void CorvaneAudioProcessor::mpeSwitched (bool on)
     engine->setBreathSetsLevel (midiInput.breathSetsLevel());
     mpeMode.store (on);
     mpeSwitchToAnnounce.store (true);
+}
+
+// MIDI tuning messages retune the voice's keys in place, on the audio thread as they arrive; the
+// scale/octave forms count from equal temperament at the reference the voice was built with.
+void CorvaneAudioProcessor::retuneKey (int key, double hz)
+{
+    engine->retuneKey (key, (float) hz);
+}
+
+void CorvaneAudioProcessor::retuneKeyFromEqualTemperament (int key, double cents)
+{
+    constexpr int referenceKey = 69;    // A4
+    constexpr double centsPerSemitone = 100.0, semitonesPerOctave = 12.0;
+    const auto semitones = key - referenceKey + cents / centsPerSemitone;
+    engine->retuneKey (key, (float) (switches.tuning * std::exp2 (semitones / semitonesPerOctave)));
 }
 
 void CorvaneAudioProcessor::releaseAllKeys()

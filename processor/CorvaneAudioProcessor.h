@@ -252,6 +252,8 @@ private:
     void setControllerParameter (int parameterIndex, float value) override;
     void selectProgram (int program) override;
     void controllerLearned (int controller, int parameterIndex) override;
+    void retuneKey (int key, double hz) override;
+    void retuneKeyFromEqualTemperament (int key, double cents) override;
     void storeLearnedController();
     void publishMidiOptions();
     static MidiInput::ControllerMap controllerParameters() noexcept;

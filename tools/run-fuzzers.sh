@@ -20,10 +20,10 @@ fi
 kind=$3
 log="$buildDir/fuzz-logs/$kind.log"
 
-# The readers of XML share the dictionary of markup and references; the MIDI and Scala readers
-# have no markup to learn.
+# The readers of XML share the dictionary of markup and references; the MIDI, Scala and tuning
+# message readers have no markup to learn.
 dictionary=()
-if [ "$kind" != midi ] && [ "$kind" != scala ]; then
+if [ "$kind" != midi ] && [ "$kind" != scala ] && [ "$kind" != tuningmessages ]; then
     dictionary=(-dict=tests/fuzz/xml.dict)
 fi
 mkdir -p "$buildDir/fuzz-corpus/$kind" "$buildDir/fuzz-artifacts" "$buildDir/fuzz-logs"

@@ -26,6 +26,9 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
     {
         SCOPED_TRACE (rate);
         TrumpetEngine engine (rate, 440.0f);
+        TrumpetEngine::KeyTable stretched {};
+        for (int key = 0; key < 128; ++key)
+            stretched[(std::size_t) key] = 8.0f * (float) std::exp2 (key / 11.0);
         std::size_t counted = 0;
 
         {
@@ -39,6 +42,8 @@ TEST (Allocation, NothingAllocatesAfterConstruction)
                 engine.noteOn (72, 90);
                 engine.setPitchBend (-0.3f);
                 engine.setPedal (true);
+                engine.setKeyFrequencies (stretched);
+                engine.retuneKey (72, 530.0f);
 
                 for (int n = 0; n < 2000; ++n)
                     engine.renderSample();

@@ -17,7 +17,7 @@ namespace
             skipSeconds (engine, 0.3f);
         }
 
-        float frequencyOf (int midiNote) const  { return engine.getNoteFrequency (midiNote + engine.getNoteOffset()); }
+        float frequencyOf (int midiNote) const  { return engine.getKeyLipFrequency (midiNote); }
 
         /** Samples until the sounding frequency has covered 99 % of its way to the target. */
         int samplesToSettle (int limit)
@@ -157,7 +157,7 @@ TEST (Articulation, FirstNoteAfterConstructionBends)
     engine.noteOn (60, 100);
 
     EXPECT_TRUE (engine.isAutoBendActive());
-    EXPECT_EQ (engine.getSoundingFrequency(), engine.getNoteFrequency (47));
+    EXPECT_EQ (engine.getSoundingFrequency(), engine.getKeyLipFrequency (59));
 }
 
 TEST (Articulation, RepeatedKeyRetriggersFromThePresentLevel)

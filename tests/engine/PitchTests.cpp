@@ -49,9 +49,9 @@ TEST (Pitch, NoteTableRunsInEqualTemperamentFromTheReference)
     {
         TrumpetEngine engine (defaultRate, tuning);
 
-        EXPECT_FLOAT_EQ (engine.getNoteFrequency (69), tuning);
-        EXPECT_NEAR (engine.getNoteFrequency (0), tuning / 53.817, 0.001);
-        EXPECT_NEAR (engine.getNoteFrequency (127) / engine.getNoteFrequency (115), 2.0, 1e-5);
+        EXPECT_FLOAT_EQ (engine.getKeyFrequency (69), tuning);
+        EXPECT_NEAR (engine.getKeyFrequency (0), tuning / 53.817, 0.001);
+        EXPECT_NEAR (engine.getKeyFrequency (127) / engine.getKeyFrequency (115), 2.0, 1e-5);
     }
 }
 
@@ -65,7 +65,7 @@ TEST (Pitch, SetTuningRetunesAndSilences)
     engine.setTuning (430.0f);
 
     EXPECT_TRUE (engine.getBreathEnvelope().isIdle());
-    EXPECT_FLOAT_EQ (engine.getNoteFrequency (69), 430.0f);
+    EXPECT_FLOAT_EQ (engine.getKeyFrequency (69), 430.0f);
 
     engine.noteOn (69, 100);
     EXPECT_NEAR (measureFundamental (engine), 430.0, 0.9);

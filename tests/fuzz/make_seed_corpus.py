@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the generated seeds of the fuzz corpus: host state blobs built from the factory bank,
 small bank and settings files, program and bank files as the editor exports them, MIDI
-command streams in the format MidiFuzzer.cpp reads, and crafted hostile XML for every text reader.
+command streams in the format MidiFuzzer.cpp reads, crafted hostile XML for every text reader,
+and one of each MIDI tuning message.
 The factory bank and the skin seeds are plain copies of the resources; the surface seeds are
 the embedded skin and a small skin with one control of every kind.
 
@@ -171,6 +172,34 @@ def write_hostile_seeds():
         (corpus / "state" / f"hostile-{name}.bin").write_bytes(state_blob(text))
 
 
+def write_tuning_message_seeds():
+    """One of each MIDI tuning message, after the byte that chooses the receive channel."""
+    folder = corpus / "tuningmessages"
+    folder.mkdir(exist_ok=True)
+    every_channel, channel_one = 17, 1
+
+    def framed(*body):
+        return bytes([0xF0, *body, 0xF7])
+
+    dump = [0x7E, 0x7F, 0x08, 0x01, 0] + list(b"Quarter tones   ")
+    for key in range(128):
+        dump += [0x7F, 0x7F, 0x7F] if key == 60 else [key, 0x40, 0x00]
+    checksum = 0
+    for byte in dump:
+        checksum ^= byte
+    seeds = {
+        "bulk-dump": (every_channel, framed(*dump, checksum & 0x7F)),
+        "bulk-dump-wrong-checksum": (every_channel, framed(*dump, (checksum & 0x7F) ^ 1)),
+        "note-change": (channel_one, framed(0x7F, 0x00, 0x08, 0x02, 0, 2, 60, 61, 0x40, 0, 64, 0x7F, 0x7F, 0x7F)),
+        "scale-octave-one-byte": (channel_one, framed(0x7E, 0x7F, 0x08, 0x08, 0, 0, 1, *[0x40 + c for c in range(12)])),
+        "scale-octave-two-bytes": (every_channel, framed(0x7F, 0x7F, 0x08, 0x09, 3, 0x7F, 0x7F,
+                                                          *[b for c in range(12) for b in (0x40 - c, 0x7F - c)])),
+        "doubled-markers": (channel_one, framed(*framed(0x7F, 0x7F, 0x08, 0x02, 0, 1, 69, 70, 0, 0))),
+    }
+    for name, (channel, message) in seeds.items():
+        (folder / f"{name}.bin").write_bytes(bytes([channel]) + message)
+
+
 if __name__ == "__main__":
     write_state_seeds()
     write_bank_seeds()
@@ -178,3 +207,4 @@ if __name__ == "__main__":
     write_settings_seeds()
     write_midi_seeds()
     write_hostile_seeds()
+    write_tuning_message_seeds()

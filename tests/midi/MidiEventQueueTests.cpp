@@ -3,6 +3,8 @@
 #include "midi/MidiEventQueue.h"
 
 #include <array>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -48,22 +50,73 @@ TEST (MidiEventQueue, AFullQueueDropsTheOldestControllerAndNeverANoteOff)
     }
 }
 
-TEST (MidiEventQueue, KeepsOrderAndOnlyChannelMessages)
+TEST (MidiEventQueue, KeepsOrderChannelMessagesAndSystemExclusiveWhole)
 {
     MidiEventQueue queue;
-    const std::uint8_t sysEx[] { 0xF0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xF7 };
+    const std::uint8_t sysEx[] { 0xF0, 0x7F, 0x7F, 0x08, 0x02, 0, 0, 0xF7 };
+    const std::uint8_t clock[] { 0xF8 };
     const std::uint8_t programChange[] { 0xC0, 5 };
     const std::uint8_t truncated[] { 0x90, 60 };
 
-    EXPECT_FALSE (queue.push (sysEx, (int) sizeof (sysEx)));
+    EXPECT_FALSE (queue.push (clock, (int) sizeof (clock)));
     EXPECT_FALSE (queue.push (truncated, (int) sizeof (truncated)));
     EXPECT_TRUE (push (queue, noteOn));
+    EXPECT_TRUE (queue.push (sysEx, (int) sizeof (sysEx)));
     EXPECT_TRUE (queue.push (programChange, (int) sizeof (programChange)));
     EXPECT_TRUE (push (queue, noteOff));
 
     queue.removeFirst (1);
-    ASSERT_EQ (queue.size(), 2);
-    EXPECT_EQ (queue[0].bytes[0], 0xC0);
-    EXPECT_EQ (queue[0].size, 2);
-    EXPECT_EQ (queue[1].bytes[0], 0x80);
+    ASSERT_EQ (queue.size(), 3);
+    const auto kept = queue.message (0);
+    EXPECT_EQ (std::vector<std::uint8_t> (kept.data, kept.data + kept.size), std::vector<std::uint8_t> (std::begin (sysEx), std::end (sysEx)));
+    EXPECT_EQ (queue.message (1).size, 2);
+    EXPECT_EQ (queue.message (1).data[0], 0xC0);
+    EXPECT_EQ (queue[2].bytes[0], 0x80);
+}
+
+TEST (MidiEventQueue, SystemExclusiveBytesSurviveEveryRemovalAndFillTheirStoreAtMost)
+{
+    // Messages of different lengths and contents, so that a byte moved wrongly shows.
+    auto exclusive = [] (int length, std::uint8_t fill)
+    {
+        std::vector<std::uint8_t> bytes ((std::size_t) length, fill);
+        bytes.front() = 0xF0;
+        bytes.back() = 0xF7;
+        return bytes;
+    };
+    const auto first = exclusive (408, 1), second = exclusive (21, 2), third = exclusive (34, 3);
+    auto bytesOf = [] (const MidiEventQueue& queue, int index)
+    {
+        const auto m = queue.message (index);
+        return std::vector<std::uint8_t> (m.data, m.data + m.size);
+    };
+
+    // Removed from the front, and one evicted from the middle to make room for a note-off.
+    MidiEventQueue queue;
+    ASSERT_TRUE (queue.push (first.data(), (int) first.size()));
+    ASSERT_TRUE (push (queue, noteOn));
+    ASSERT_TRUE (queue.push (second.data(), (int) second.size()));
+    ASSERT_TRUE (queue.push (third.data(), (int) third.size()));
+
+    while (queue.size() < MidiEventQueue::capacity)
+        ASSERT_TRUE (push (queue, noteOn));
+
+    queue.removeFirst (1);
+    ASSERT_TRUE (push (queue, noteOn));
+    ASSERT_TRUE (push (queue, noteOff));   // evicts the note-on now first
+    ASSERT_TRUE (push (queue, noteOff));   // evicts `second`
+
+    EXPECT_EQ (bytesOf (queue, 0), third);
+    EXPECT_EQ (queue[1].bytes[0], 0x90);
+
+    // The store takes what fits, and has room again once the events are handled.
+    MidiEventQueue store;
+    const auto big = exclusive (MidiEventQueue::exclusiveCapacity / 2, 4);
+    EXPECT_TRUE (store.push (big.data(), (int) big.size()));
+    EXPECT_TRUE (store.push (big.data(), (int) big.size()));
+    EXPECT_FALSE (store.push (second.data(), (int) second.size()));
+    store.removeFirst (1);
+    EXPECT_TRUE (store.push (second.data(), (int) second.size()));
+    EXPECT_EQ (bytesOf (store, 0), big);
+    EXPECT_EQ (bytesOf (store, 1), second);
 }

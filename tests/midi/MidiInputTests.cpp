@@ -344,6 +344,8 @@ namespace
         void setControllerParameter (int, float) override { ++calls; }
         void selectProgram (int) override               { ++calls; }
         void controllerLearned (int, int) override      { ++calls; }
+        void retuneKey (int, double) override           { ++calls; }
+        void retuneKeyFromEqualTemperament (int, double) override { ++calls; }
     };
 }
 

@@ -30,6 +30,8 @@ public:
     void setControllerParameter (int index, float value) override { record ("setControllerParameter", index, value); }
     void selectProgram (int program) override               { record ("selectProgram", program); }
     void controllerLearned (int controller, int index) override { record ("controllerLearned", controller, index); }
+    void retuneKey (int key, double hz) override             { record ("retuneKey", key, hz); }
+    void retuneKeyFromEqualTemperament (int key, double cents) override { record ("retuneKeyFromEqualTemperament", key, cents); }
 
     /** The calls since last asked, once. */
     std::vector<std::string> take()                         { auto taken = calls; calls.clear(); return taken; }

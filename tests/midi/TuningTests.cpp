@@ -2,6 +2,7 @@
 
 #include "engine/TrumpetEngine.h"
 #include "midi/Tuning.h"
+#include "ScaleFixtures.h"
 
 #include <cmath>
 #include <fstream>
@@ -10,55 +11,13 @@
 #include <optional>
 #include <string>
 
+using namespace ScaleFixtures;
+
 namespace
 {
     constexpr float defaultReferenceHz = 440.0f;
     constexpr int lowestTestedKey = 36, highestTestedKey = 96;   // the trumpet's keys
     constexpr double centsTolerance = 0.1;
-
-    Tuning tuningFrom (const std::string& scaleText, const std::string& mapText, float referenceHz)
-    {
-        const auto scale = ScalaScale::read (scaleText);
-        const auto map = KeyboardMapping::read (mapText);
-        EXPECT_TRUE (scale.isValid()) << scale.getError();
-        EXPECT_TRUE (mapText.empty() || map.isValid()) << map.getError();
-
-        return Tuning (scale.get(), mapText.empty() ? nullptr : &map.get(), referenceHz);
-    }
-
-    std::string equalScale (int steps)
-    {
-        std::string text = "! " + std::to_string (steps) + "-edo.scl\n" + std::to_string (steps) + "-tone equal temperament\n"
-                           + std::to_string (steps) + "\n";
-        for (int step = 1; step < steps; ++step)
-            text += " " + std::to_string (1200.0 * step / steps) + "\n";
-        return text + "2/1\n";
-    }
-
-    // The 5-limit just chromatic scale, and the ratio of any degree (periods of 2/1 included).
-    const double justRatios[] { 1.0, 16.0 / 15, 9.0 / 8, 6.0 / 5, 5.0 / 4, 4.0 / 3, 45.0 / 32, 3.0 / 2, 8.0 / 5, 5.0 / 3, 9.0 / 5, 15.0 / 8 };
-    const char* const justScale = "5-limit just chromatic\n 12\n16/15\n9/8\n6/5\n5/4 third\n4/3\n45/32\n3/2\n8/5\n5/3\n9/5\n15/8\n2\n";
-
-    double justRatio (int degree)
-    {
-        const int octaves = (int) std::floor (degree / 12.0);
-        return std::exp2 (octaves) * justRatios[degree - 12 * octaves];
-    }
-
-    // A 7-note just major scale on the white keys; the black keys play nothing.
-    const double majorRatios[] { 1.0, 9.0 / 8, 5.0 / 4, 4.0 / 3, 3.0 / 2, 5.0 / 3, 15.0 / 8 };
-    const char* const majorScale = "just major\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n";
-    const char* const whiteKeysMap = "! white keys, A4 = 440 Hz\n12\n0\n127\n60\n69\n440.0\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n";
-    const int whiteKeyDegrees[] { 0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6 };
-
-    std::optional<double> majorRatioOfKey (int key)
-    {
-        const int octaves = (int) std::floor ((key - 60) / 12.0);
-        const int degree = whiteKeyDegrees[key - 60 - 12 * octaves];
-        if (degree < 0)
-            return std::nullopt;
-        return std::exp2 (octaves) * majorRatios[degree];
-    }
 
     // Four notes, one below 1/1, in a stretched period of 1190 cents.
     const double stretchedCents[] { 0.0, -30.0, 250.0, 520.5 };
@@ -89,8 +48,29 @@ TEST (Tuning, EqualTemperamentIsTheVoicesOwnTableToTheBit)
 
         for (int key = 0; key < Tuning::numKeys; ++key)
         {
-            ASSERT_EQ (tuning.getFrequency (key), voice.getNoteFrequency (key)) << referenceHz << " Hz, key " << key;
+            ASSERT_EQ (tuning.getFrequency (key), voice.getKeyFrequency (key)) << referenceHz << " Hz, key " << key;
             ASSERT_TRUE (tuning.isMapped (key));
+        }
+    }
+}
+
+TEST (Tuning, EveryInstrumentsLipsBuzzAtTheTableOfItsNoteNumbersForEveryTuningOption)
+{
+    // The voice reads a key's lip frequency as its pitch scaled by whole octaves; before, it read
+    // the equal-tempered table at its own note numbers (the key moved by those octaves). Renders
+    // keep their bits only while the two agree at every reference the option offers.
+    for (int referenceHz = 430; referenceHz <= 450; ++referenceHz)
+    {
+        const Tuning equal ((float) referenceHz);
+        TrumpetEngine voice (48000.0f, (float) referenceHz);
+
+        for (int instrument = 0; instrument < TrumpetEngine::numInstrumentTypes; ++instrument)
+        {
+            voice.setInstrumentType (instrument);
+
+            for (int voiceNote = voice.getLowestNote(); voiceNote <= voice.getHighestNote(); ++voiceNote)
+                ASSERT_EQ (voice.getKeyLipFrequency (voiceNote - voice.getNoteOffset()), equal.getFrequency (voiceNote))
+                    << referenceHz << " Hz, instrument " << instrument << ", voice note " << voiceNote;
         }
     }
 }
@@ -120,10 +100,7 @@ TEST (Tuning, EveryKeyWithinATenthOfACentOfTheScale)
         { "5-limit just, in ratios", justScale, "", defaultReferenceHz,
           [] (int key) { return 440.0 * justRatio (key - 60) / justRatio (9); } },
         { "just major on the white keys, the map's 440 Hz over the option's 450", majorScale, whiteKeysMap, 450.0f,
-          [] (int key) -> std::optional<double> {
-              const auto ratio = majorRatioOfKey (key);
-              return ratio ? std::optional<double> (440.0 * *ratio / *majorRatioOfKey (69)) : std::nullopt;
-          } },
+          whiteKeyFrequency },
         { "just, degree 0 on D, G4 at 392.5 Hz, keys 40-90 retuned", justScale, "0\n40\n90\n62\n67\n392.5\n12\n", defaultReferenceHz,
           [] (int key) { return key < 40 || key > 90 ? equalTempered (key, 440.0) : 392.5 * justRatio (key - 62) / justRatio (5); } },
         { "examples/19-edo.scl and .kbm: middle C at 261.625565 Hz, one step a key",

@@ -17,8 +17,16 @@ namespace
 #if CORVANE_COUNT_ALLOCATIONS
 namespace
 {
-    /** A phrase of notes, wheel, pressure and pedal spread over many blocks, built in advance so
-        that building it is not counted. */
+    /** A single-note tuning change moving the key by a random fraction of a semitone. */
+    juce::MidiMessage retune (int key, std::mt19937& random)
+    {
+        const juce::uint8 body[] { 0x7F, 0x7F, 0x08, 0x02, 0, 1, (juce::uint8) key, (juce::uint8) key,
+                                   (juce::uint8) (random() % 128), (juce::uint8) (random() % 128) };
+        return juce::MidiMessage::createSysExMessage (body, (int) sizeof (body));
+    }
+
+    /** A phrase of notes, wheel, pressure, pedal and tuning messages spread over many blocks,
+        built in advance so that building it is not counted. */
     std::vector<juce::MidiBuffer> makePlayingBlocks (int numBlocks, unsigned seed)
     {
         std::mt19937 random (seed);
@@ -38,6 +46,7 @@ namespace
                 case 2:  block.addEvent (juce::MidiMessage::pitchWheel (1, (int) (random() % 16384)), position); break;
                 case 3:  block.addEvent (juce::MidiMessage::channelPressureChange (1, (int) (random() % 128)), position); break;
                 case 4:  block.addEvent (juce::MidiMessage::controllerEvent (1, 64, (int) (random() % 128)), position); break;
+                case 5:  block.addEvent (retune (lastNote, random), position); break;
                 default: break;
             }
         }
@@ -46,7 +55,7 @@ namespace
     }
 }
 
-TEST (RealtimeSafety, ProcessBlockAllocatesNothingWhileNotesWheelPressureAndPedalPlay)
+TEST (RealtimeSafety, ProcessBlockAllocatesNothingWhileNotesWheelPressurePedalAndTuningMessagesPlay)
 {
     CorvaneAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);

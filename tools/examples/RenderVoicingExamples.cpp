@@ -1,4 +1,5 @@
 #include "engine/TrumpetEngine.h"
+#include "midi/Tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +7,17 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
-/* Writes four short WAV files into the folder named on the command line (examples/ in the
-   source tree), each playing one phrase on the voice alone twice: first with a voicing control
-   at 0, the written sound, then at 1; the last plays a phrase from a keyboard, then from a
-   breath controller. Mono, 16-bit, 44.1 kHz, a few seconds each. */
+/* Writes short WAV files into the folder named on the command line (examples/ in the source
+   tree), each playing one phrase on the voice alone twice: first with a voicing control at 0,
+   the written sound, then at 1; then a phrase from a keyboard and from a breath controller; then
+   a phrase in equal temperament and in a tuning read from the folder's Scala files (the
+   19-tone phrase plays the same scale on the keys that give it there). Mono, 16-bit, 44.1 kHz,
+   a few seconds each. */
 
 namespace
 {
@@ -105,17 +110,24 @@ namespace
         return file.good();
     }
 
-    bool renderComparison (const std::string& path, int instrumentType, const std::vector<Note>& notes, const Setup& setup,
-                           const Stream& stream = {})
+    /** The first phrase with the control at 0, a gap, the second with it at 1. */
+    bool renderHalves (const std::string& path, int instrumentType, const std::vector<Note>& first, const std::vector<Note>& second,
+                       const Setup& setup, const Stream& stream = {})
     {
         std::vector<float> samples;
-        play (samples, instrumentType, notes, setup, 0.0f, stream);
+        play (samples, instrumentType, first, setup, 0.0f, stream);
         samples.insert (samples.end(), (std::size_t) (gapSeconds * sampleRate), 0.0f);
-        play (samples, instrumentType, notes, setup, 1.0f, stream);
+        play (samples, instrumentType, second, setup, 1.0f, stream);
 
         const auto written = writeWav (path, samples);
         std::printf ("%s: %.1f s\n", path.c_str(), (double) samples.size() / (double) sampleRate);
         return written;
+    }
+
+    bool renderComparison (const std::string& path, int instrumentType, const std::vector<Note>& notes, const Setup& setup,
+                           const Stream& stream = {})
+    {
+        return renderHalves (path, instrumentType, notes, notes, setup, stream);
     }
 
     /** Fast legato leaps at velocity 120, each note overlapping the next. */
@@ -183,6 +195,90 @@ namespace
 
         return notes;
     }
+
+    /** A file's text, or nothing when it cannot be read. */
+    std::optional<std::string> readText (const std::string& path)
+    {
+        std::ifstream file (path, std::ios::binary);
+        std::string text { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+        return file.good() || file.eof() ? std::optional<std::string> (text) : std::nullopt;
+    }
+
+    /** The key table of a Scala scale (and map) in the folder, or nothing, having said why. */
+    std::optional<TrumpetEngine::KeyTable> keyTableOf (const std::string& folder, const std::string& scaleName, const std::string& mapName = {})
+    {
+        const auto scaleText = readText (folder + "/" + scaleName);
+        const auto mapText = mapName.empty() ? std::optional<std::string> ("") : readText (folder + "/" + mapName);
+
+        if (! scaleText || ! mapText)
+        {
+            std::fprintf (stderr, "cannot read %s or its map\n", scaleName.c_str());
+            return std::nullopt;
+        }
+
+        const auto scale = ScalaScale::read (*scaleText);
+        const auto map = KeyboardMapping::read (*mapText);
+
+        if (! scale.isValid() || (! mapName.empty() && ! map.isValid()))
+        {
+            std::fprintf (stderr, "%s: %s%s\n", scaleName.c_str(), scale.getError().c_str(), map.getError().c_str());
+            return std::nullopt;
+        }
+
+        const Tuning tuning (scale.get(), mapName.empty() ? nullptr : &map.get(), 440.0f);
+        TrumpetEngine::KeyTable table {};
+
+        for (int key = 0; key < Tuning::numKeys; ++key)
+            table[(std::size_t) key] = tuning.getFrequency (key);
+
+        return table;
+    }
+
+    /** Plays the tuning at 1; at 0 the voice keeps equal temperament. */
+    Setup tuningAtOne (const TrumpetEngine::KeyTable& table)
+    {
+        return [table] (TrumpetEngine& engine, float inTuning)
+        {
+            if (inTuning > 0.0f)
+                engine.setKeyFrequencies (table);
+        };
+    }
+
+    /** Keys played a step apart, each slurred into the next unless that one is marked detached;
+        the last held longer. */
+    std::vector<Note> phrase (const std::vector<int>& keys, const std::vector<bool>& detached, double step)
+    {
+        std::vector<Note> notes;
+        double start = 0.0;
+
+        for (std::size_t i = 0; i < keys.size(); ++i)
+        {
+            const auto last = i + 1 == keys.size();
+            const auto slurred = ! last && ! detached[i + 1];
+            notes.push_back ({ start, last ? 2.5 * step : step * (slurred ? 1.1 : 0.8), keys[i], 100 });
+            start += step;
+        }
+
+        return notes;
+    }
+
+    /** A major arpeggio and its way back, slurred, with a detached leap to the top: the thirds
+        and sixths are where just intonation and equal temperament part most. */
+    std::vector<Note> arpeggio()
+    {
+        return phrase ({ 60, 64, 67, 72, 76, 72, 69, 65, 64, 60 },
+                       { false, false, false, false, true, false, false, false, false, false }, 0.35);
+    }
+
+    /** The major scale up and a detached leap of a fifth: on the twelve-tone keys, then on the
+        keys that play it in 19 steps to the octave (3, 3, 2, 3, 3, 3, 2 steps). */
+    std::vector<Note> majorScale (bool nineteenSteps)
+    {
+        const std::vector<int> twelve { 60, 62, 64, 65, 67, 69, 71, 72, 60, 67 };
+        const std::vector<int> nineteen { 60, 63, 66, 68, 71, 74, 77, 79, 60, 71 };
+        return phrase (nineteenSteps ? nineteen : twelve,
+                       { false, false, false, false, false, false, false, false, true, true }, 0.35);
+    }
 }
 
 int main (int argc, char** argv)
@@ -201,5 +297,14 @@ int main (int argc, char** argv)
     ok = renderComparison (folder + "/register-balance-0-vs-1.wav", 1, chromaticRun(),
                            [] (TrumpetEngine& e, float x) { e.setRegisterBalance (x); }) && ok;
     ok = renderComparison (folder + "/keyboard-vs-breath.wav", 0, swells(), &keyboardOrBreath, &breathOfTheSwells) && ok;
+
+    const auto just = keyTableOf (folder, "just-intonation.scl");
+    const auto nineteen = keyTableOf (folder, "19-edo.scl", "19-edo.kbm");
+
+    if (! just || ! nineteen)
+        return 1;
+
+    ok = renderComparison (folder + "/equal-vs-just-intonation.wav", 0, arpeggio(), tuningAtOne (*just)) && ok;
+    ok = renderHalves (folder + "/equal-vs-19-edo.wav", 0, majorScale (false), majorScale (true), tuningAtOne (*nineteen)) && ok;
     return ok ? 0 : 1;
 }
