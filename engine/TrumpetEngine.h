@@ -80,6 +80,9 @@ public:
     /** Resets the voice, then rebuilds the note table for a new reference A. */
     void setTuning (float tuningHz) noexcept;
 
+    /** Placeholder until the voice takes key tables itself: copies the table (0 = unmapped key). */
+    void setKeyFrequencies (const std::array<float, 128>& hzByKey) noexcept  { noteFrequencies = hzByKey; }
+
     /** Applies one of the five instrument presets (any other value only resets). */
     void setInstrumentType (int type) noexcept;
 
