@@ -44,15 +44,16 @@ namespace
         return { scale, "just.scl", map, "d.kbm" };
     }
 
-    /** Removes whatever earlier tests stored, so each starts from a first start. */
+    /** Removes the options earlier tests stored (a default tuning, the reference A), before and
+        after; the bank stays, as other tests of the program expect its folder. */
     struct FreshSettings
     {
-        FreshSettings()    { folder().deleteRecursively(); }
-        ~FreshSettings()   { folder().deleteRecursively(); }
+        FreshSettings()    { file().deleteFile(); }
+        ~FreshSettings()   { file().deleteFile(); }
 
-        static juce::File folder()
+        static juce::File file()
         {
-            return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Brindlework/Corvane");
+            return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Brindlework/Corvane/Corvane.globals");
         }
     };
 
