@@ -2,7 +2,6 @@
 
 #include "editor/EditorConnection.h"
 #include "editor/PluginUI.h"
-#include "model/WellFormedText.h"
 #include "widgets/ZelDialogWindow.h"
 
 namespace
@@ -11,35 +10,9 @@ namespace
     const juce::String equalTemperamentName { "Equal temperament" };
     const juce::String equalTemperamentDescription { "12 tones, A from the global tuning" };
 
-    // Scala files are a few kilobytes; anything this large is no tuning and would only swell
-    // every saved session.
-    constexpr juce::int64 largestFileBytes = 1024 * 1024;
-
     bool hasExtension (const juce::String& path, const char* extension)
     {
         return juce::File (path).hasFileExtension (extension);
-    }
-
-    /** The file's text: UTF-8 when it is that (without a byte-order mark), otherwise Latin-1,
-        in which many older Scala files were written. */
-    juce::String decodeText (const juce::MemoryBlock& bytes)
-    {
-        const auto* data = static_cast<const char*> (bytes.getData());
-        const auto size = bytes.getSize();
-
-        if (WellFormedText::isUtf8 (data, size))
-        {
-            const auto bomSize = size >= 3 && std::memcmp (data, "\xEF\xBB\xBF", 3) == 0 ? 3u : 0u;
-            return juce::String::fromUTF8 (data + bomSize, (int) (size - bomSize));
-        }
-
-        juce::String text;
-        text.preallocateBytes (size * 2);
-
-        for (size_t i = 0; i < size; ++i)
-            text += (juce::juce_wchar) (unsigned char) data[i];
-
-        return text;
     }
 }
 
@@ -130,38 +103,23 @@ void TuningControls::loadFiles (const juce::StringArray& paths)
 
 bool TuningControls::readInto (TuningFiles& files, const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    const auto name = file.getFileName();
+    juce::String text;
 
-    if (file.getSize() > largestFileBytes)
+    if (const auto refused = TuningFiles::readText (file, text); refused.isNotEmpty())
     {
-        showError (name + ": the file is larger than 1 MB, which no tuning file is.");
+        showError (refused);
         return false;
     }
-
-    if (! file.loadFileAsData (bytes))
-    {
-        showError (name + ": the file could not be read.");
-        return false;
-    }
-
-    if (std::memchr (bytes.getData(), 0, bytes.getSize()) != nullptr)
-    {
-        showError (name + ": the file is not text.");
-        return false;
-    }
-
-    const auto text = decodeText (bytes);
 
     if (file.hasFileExtension (scaleExtension))
     {
         files.scaleText = text;
-        files.scaleName = name;
+        files.scaleName = file.getFileName();
     }
     else
     {
         files.mapText = text;
-        files.mapName = name;
+        files.mapName = file.getFileName();
     }
 
     return true;

@@ -15,6 +15,11 @@ struct TuningFiles
 
     bool isEqualTemperament() const noexcept    { return scaleText.isEmpty() && mapText.isEmpty(); }
 
+    /** Reads a scale's or a map's file: UTF-8 (without its byte-order mark), or else Latin-1, in
+        which many older Scala files are written. Any thread but audio.
+        @returns empty, or one line naming the file and why it cannot be a tuning file */
+    static juce::String readText (const juce::File& file, juce::String& text);
+
     /** The file names as the editor shows them ("19-edo.scl + 19-edo.kbm"). */
     juce::String describeNames() const
     {
