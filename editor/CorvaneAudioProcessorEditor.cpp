@@ -6,6 +6,7 @@
 #include "editor/PluginUI.h"
 #include "editor/ProgramControls.h"
 #include "editor/ProgramFileControls.h"
+#include "editor/TuningControls.h"
 #include "editor/ValueBubbleText.h"
 #include "editor/ZelAnimatedAboutScreen.h"
 #include "editor/ZelHtmlTextEdit.h"
@@ -102,6 +103,7 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
     aboutScreen.reset();
     logo.reset();
     dialogWindow.reset();
+    tuningControls.reset();
     programControls.reset();
     ui.reset();
 }
@@ -174,6 +176,7 @@ void CorvaneAudioProcessorEditor::connectControls()
     programControls->setProgramCombo (programCombo);
     programControls->onShowPanel = [this] (const juce::String& panelName) { ui->showPanel (panelName); };
     programControls->onOpenAboutScreen = [this] { openAboutScreen(); };
+    tuningControls = std::make_unique<TuningControls> (processor, *dialogWindow, *ui, programControls->getFileControls().askForFile);
 
     ui->onControlChanged = [this] (const juce::String&, const juce::String& controlId, double value)
     {
@@ -211,6 +214,8 @@ void CorvaneAudioProcessorEditor::refreshGlobalSettings()
         learned->setText ("MIDI learn (right-click a control): " + (lines.isEmpty() ? juce::String ("none") : lines),
                           juce::dontSendNotification);
     }
+
+    tuningControls->refresh();
 }
 
 /** What the bank or the settings store had to set aside or recover, told once. Not modal: the
@@ -318,12 +323,15 @@ void CorvaneAudioProcessorEditor::focusKeyboardStripOnce()
 //==============================================================================
 bool CorvaneAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ProgramFileControls::canImport (files);
+    return ProgramFileControls::canImport (files) || TuningControls::canLoad (files);
 }
 
 void CorvaneAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
-    programControls->getFileControls().importFiles (files);
+    if (TuningControls::canLoad (files))
+        tuningControls->loadFiles (files);
+    else
+        programControls->getFileControls().importFiles (files);
 }
 
 //==============================================================================
@@ -378,7 +386,8 @@ void CorvaneAudioProcessorEditor::handleControlChange (const juce::String& contr
         return;
     }
 
-    if (handlePanelCommand (controlId) || programControls->handleCommand (controlId, value))
+    if (handlePanelCommand (controlId) || programControls->handleCommand (controlId, value)
+        || tuningControls->handleCommand (controlId, value, [this] { showSettingsSaveError(); }))
         return;
 
     applyControlToParameter (controlId, value);

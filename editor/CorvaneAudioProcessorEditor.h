@@ -15,6 +15,7 @@ class CZelLogo;
 class KeyboardStrip;
 class PluginUI;
 class ProgramControls;
+class TuningControls;
 class ZelAnimatedAboutScreen;
 class ZelCustomComboBox;
 class ZelDialogWindow;
@@ -25,7 +26,8 @@ class ZelDialogWindow;
     delivered on the message thread, move the controls and the program combo. Notes of the
     on-screen keyboards go to the processor's keyboard queue. In the standalone application a
     keyboard strip below the surface makes the window taller; in hosts it is off unless switched
-    on. Program and bank files dropped on it are imported. Message thread. */
+    on. Program and bank files dropped on it are imported; a
+    tuning's files dropped on it are loaded. Message thread. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer,
                                     public juce::ActionListener,
@@ -59,7 +61,8 @@ public:
     /** Shows a value in words above the control last pressed, for a second. */
     void showValueBubble (const juce::String& controlId, double value);
 
-    /** Only program and bank files are taken; the host keeps any other drop. */
+    /** Only program and bank files, and a tuning's scale and keyboard map, are taken; the host
+        keeps any other drop. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
@@ -75,6 +78,7 @@ public:
     ZelCustomComboBox* getProgramCombo() const noexcept     { return programCombo; }
     ZelDialogWindow& getDialogWindow() noexcept              { return *dialogWindow; }
     ProgramControls& getProgramControls() noexcept           { return *programControls; }
+    TuningControls& getTuningControls() noexcept             { return *tuningControls; }
     CZelLogo& getLogo() noexcept                             { return *logo; }
     ZelAnimatedAboutScreen* getAboutScreen() const noexcept { return aboutScreen.get(); }
     juce::BubbleMessageComponent& getValueBubble() noexcept  { return *valueBubble; }
@@ -112,6 +116,7 @@ private:
     ZelCustomComboBox* programCombo = nullptr;
     std::unique_ptr<ZelDialogWindow> dialogWindow;
     std::unique_ptr<ProgramControls> programControls;
+    std::unique_ptr<TuningControls> tuningControls;
     std::unique_ptr<CZelLogo> logo;
     std::unique_ptr<ZelAnimatedAboutScreen> aboutScreen;
     std::unique_ptr<juce::BubbleMessageComponent> valueBubble;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "model/TuningFiles.h"
+
 #include <bitset>
 #include <utility>
 
@@ -51,6 +53,25 @@ public:
 
     /** What had to be set aside or recovered in the user's files since last asked, once. */
     virtual juce::String takeRecoveryNotices() = 0;
+
+    //==============================================================================
+    /** The tuning in force (no files: twelve-tone equal temperament), part of the instance's
+        state, and the description line of its scale. */
+    virtual TuningFiles getTuningFiles() const = 0;
+    virtual juce::String getTuningDescription() const = 0;
+
+    /** Puts the files' tuning in force, or refuses it whole and changes nothing.
+        @returns empty, or one line saying why, naming the file and its line */
+    virtual juce::String loadTuning (const TuningFiles& files) = 0;
+
+    /** Back to twelve-tone equal temperament. */
+    virtual void resetTuning() = 0;
+
+    /** Whether new instances start in the tuning in force (equal temperament is the default
+        when none is stored); making it so, or not, is a global option. False when the settings
+        file could not be written; the option is in force all the same. */
+    virtual bool isTuningTheDefault() const = 0;
+    virtual bool setTuningAsDefault (bool shouldBeDefault) = 0;
 
     //==============================================================================
     /** The output level for the meter. Any thread. */

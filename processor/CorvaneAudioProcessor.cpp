@@ -69,6 +69,7 @@ namespace
         const juce::String dynamicsSource { "DynamicsSource" };
         const juce::String midiLearn { "MidiLearn" };
         const juce::String mpeMode { "MpeMode" };
+        const juce::String defaultTuning { "DefaultTuning" };
     }
 
     int decodeController (const juce::String& storedPlace)
@@ -142,6 +143,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor()
     programBank->setOnProgramsReloaded ([this] { rebuildProgramSnapshot(); });
     rebuildProgramSnapshot();
     programBank->loadProgram (0);
+    loadDefaultTuning();
 
     startTimer (announceIntervalMilliseconds);
 }
@@ -233,6 +235,7 @@ void CorvaneAudioProcessor::createDspObjects (float sampleRate)
         // New objects are silent: every value, switches included, applies to them at once.
         switches = {};
         switches.tuning = newEngineTuning;
+        appliedKeyTable = nullptr;      // the new voice plays equal temperament until the next block
         switchRequest = {};
         heldValues = 0;
         samplesSinceAudible = silentSamplesForSwitch;
@@ -309,6 +312,7 @@ void CorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     chainRest->setEnabled (chainMayRest.load());
     takeMidiOptions();
 
+    takeKeyTable();
     takeRequestsFromOtherThreads();
     takeKeyboardEvents();
     renderWithEvents (buffer, midiMessages);
@@ -568,6 +572,10 @@ void CorvaneAudioProcessor::runSwitch()
     {
         switches.tuning = globalTuning.load();
         engine->setTuning (switches.tuning);
+
+        // That lays equal temperament on the keys: a tuning in force goes back on top.
+        if (appliedKeyTable != nullptr)
+            engine->setKeyFrequencies (*appliedKeyTable);
     }
 
     if (request.program >= 0)
@@ -1093,13 +1101,21 @@ bool CorvaneAudioProcessor::setGlobalSetting (const juce::String& key, const juc
 
 juce::String CorvaneAudioProcessor::takeRecoveryNotices()
 {
-    return (programBank->takeRecoveryNotice() + "\n" + settingsStore->takeRecoveryNotice()).trim();
+    juce::String notice;
+    {
+        const juce::ScopedLock sl (tuningLock);
+        notice = std::exchange (tuningNotice, {});
+    }
+
+    return (programBank->takeRecoveryNotice() + "\n" + settingsStore->takeRecoveryNotice() + "\n" + notice).trim();
 }
 
 void CorvaneAudioProcessor::retuneEngine()
 {
-    // The audio thread compares and retunes at its next block, behind a short fade.
+    // The audio thread compares and retunes at its next block, behind a short fade. A scale
+    // without a keyboard map has its A at the reference too: its keys move with it.
     retuneRequested = true;
+    publishKeyTable();
 }
 
 //==============================================================================
@@ -1168,6 +1184,16 @@ void CorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         // The instance's own option beside the program, never in it; after it, where a
         // version that knows no such option passes it over.
         state->createNewChildElement (instanceOptionsTag)->setAttribute (SettingKeys::mpeMode, mpeMode.load() ? 1 : 0);
+
+        // The tuning belongs to the session, never to a program: it sits beside the program's
+        // element, which a restore and older versions look for by name.
+        {
+            const juce::ScopedLock sl (tuningLock);
+
+            if (tuningInForce.has_value())
+                state->addChildElement (tuningInForce->toXml().release());
+        }
+
         copyXmlToBinary (*state, destData);
     }
 }
@@ -1205,7 +1231,155 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
         sendActionMessage (settingsChangedMessage);
     }
 
+    restoreTuning (*state);
     sendActionMessage (programChangedMessage);
+}
+
+//==============================================================================
+TuningFiles CorvaneAudioProcessor::getTuningFiles() const
+{
+    const juce::ScopedLock sl (tuningLock);
+    return tuningInForce.has_value() ? tuningInForce->getFiles() : TuningFiles {};
+}
+
+juce::String CorvaneAudioProcessor::getTuningDescription() const
+{
+    const juce::ScopedLock sl (tuningLock);
+    return tuningInForce.has_value() ? tuningInForce->getDescription() : juce::String();
+}
+
+juce::String CorvaneAudioProcessor::loadTuning (const TuningFiles& files)
+{
+    auto loaded = LoadedTuning::read (files);
+
+    if (! loaded.isValid())
+        return juce::String::fromUTF8 (loaded.getError().c_str());
+
+    putTuningInForce (loaded.get());
+    return {};
+}
+
+void CorvaneAudioProcessor::resetTuning()
+{
+    putTuningInForce (std::nullopt);
+}
+
+void CorvaneAudioProcessor::putTuningInForce (std::optional<LoadedTuning> tuning)
+{
+    // Files without text are the instrument's own tuning, not a scale laid over it.
+    if (tuning.has_value() && tuning->getFiles().isEqualTemperament())
+        tuning.reset();
+
+    {
+        const juce::ScopedLock sl (tuningLock);
+        tuningInForce = std::move (tuning);
+    }
+
+    publishKeyTable();
+    sendActionMessage (settingsChangedMessage);
+}
+
+void CorvaneAudioProcessor::publishKeyTable()
+{
+    // The table is built here, off the audio thread, and handed over whole: the audio thread
+    // takes the newest at the start of a block and never waits for this lock (see takeKeyTable).
+    // Built and published under the lock, so two threads changing the tuning cannot publish
+    // their tables in the opposite order to the one they put them in force.
+    const juce::ScopedLock sl (tuningLock);
+
+    if (tuningInForce.has_value())
+        keyTables.publish (std::make_unique<LoadedTuning::KeyFrequencies> (tuningInForce->buildKeyFrequencies (globalTuning.load())));
+    else
+        keyTables.publish (nullptr);
+}
+
+void CorvaneAudioProcessor::takeKeyTable()
+{
+    // A table, once published, is never changed, and lives until a later block has started: the
+    // pointer tells whether it is a new one. Keeping no table at all as long as there is none is
+    // what keeps equal temperament exactly as the voice has always played it.
+    const auto* table = keyTables.acquire();
+
+    if (table == appliedKeyTable)
+        return;
+
+    appliedKeyTable = table;
+
+    if (table != nullptr)
+    {
+        engine->setKeyFrequencies (*table);
+    }
+    else
+    {
+        // The voice's own tuning comes back at silence, as when the reference A changes.
+        switchRequest.tuning = true;
+        requestSwitch();
+    }
+}
+
+void CorvaneAudioProcessor::restoreTuning (const juce::XmlElement& state)
+{
+    // A state saved before tunings were kept with it was made in equal temperament.
+    const auto* element = state.getChildByName (LoadedTuning::xmlTag);
+
+    if (element == nullptr)
+    {
+        putTuningInForce (std::nullopt);
+        return;
+    }
+
+    auto loaded = LoadedTuning::fromXml (*element);
+
+    if (! loaded.isValid())
+    {
+        {
+            const juce::ScopedLock sl (tuningLock);
+            tuningNotice = "The tuning this session was saved with could not be read ("
+                         + juce::String::fromUTF8 (loaded.getError().c_str()) + "). It plays in equal temperament.";
+        }
+
+        putTuningInForce (std::nullopt);
+        return;
+    }
+
+    putTuningInForce (loaded.get());
+}
+
+void CorvaneAudioProcessor::loadDefaultTuning()
+{
+    // A default that no longer reads (a damaged settings file) is no default.
+    if (auto stored = storedDefaultTuning())
+        putTuningInForce (std::move (stored));
+}
+
+std::optional<LoadedTuning> CorvaneAudioProcessor::storedDefaultTuning() const
+{
+    const auto element = WellFormedText::parseXml (getSetting (SettingKeys::defaultTuning, {})).root;
+
+    if (element == nullptr || ! element->hasTagName (LoadedTuning::xmlTag))
+        return std::nullopt;
+
+    auto loaded = LoadedTuning::fromXml (*element);
+    return loaded.isValid() ? std::optional<LoadedTuning> (loaded.get()) : std::nullopt;
+}
+
+bool CorvaneAudioProcessor::isTuningTheDefault() const
+{
+    const auto stored = storedDefaultTuning();
+    return (stored.has_value() ? stored->getFiles() : TuningFiles {}) == getTuningFiles();
+}
+
+bool CorvaneAudioProcessor::setTuningAsDefault (bool shouldBeDefault)
+{
+    juce::String text;
+    {
+        const juce::ScopedLock sl (tuningLock);
+
+        if (shouldBeDefault && tuningInForce.has_value())
+            text = tuningInForce->toXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    }
+
+    return settingsStore->setValue (SettingKeys::defaultTuning, text);
 }
 
 //==============================================================================

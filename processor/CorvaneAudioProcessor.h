@@ -6,6 +6,7 @@
 #include "editor/EditorConnection.h"
 #include "processor/AudioThreadGuard.h"
 #include "processor/KeyboardEventQueue.h"
+#include "processor/LoadedTuning.h"
 #include "processor/PlayingSettings.h"
 #include "engine/OutputCeiling.h"
 #include "midi/MidiEventQueue.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class TrumpetEngine;
@@ -60,6 +62,9 @@ class ChainRest;
       cannot take waits on the message thread (`keyboardBacklog`) for a later block.
     - The keys the voice holds reach the keyboard display through `soundingNotes`, atomic words
       the audio thread rewrites after each block and the message thread polls.
+    - A tuning loaded from files (or restored with the state, or the default) is read and turned
+      into a table of key frequencies off the audio thread, and published through `keyTables`;
+      the audio thread hands a new table to the voice at the start of its next block.
     Every MIDI event acts at its own sample: a block is rendered up to each event, then the
     event is handled.
 */
@@ -212,6 +217,28 @@ public:
     /** The parameter waiting to learn a controller, or -1. Thread: any. */
     int getLearningParameter() const noexcept       { return learningParameter.load(); }
 
+    //==============================================================================
+    /** The tuning in force: its files, or none for twelve-tone equal temperament. Thread: any but audio. */
+    TuningFiles getTuningFiles() const override;
+    /** The description line of the scale in force, empty in equal temperament. Thread: any but audio. */
+    juce::String getTuningDescription() const override;
+
+    /** Reads the files and puts their tuning in force; a sounding note glides to its new pitch.
+        @returns empty, or the one line saying why the files were refused (nothing changed)
+        Thread: message. */
+    juce::String loadTuning (const TuningFiles& files) override;
+
+    /** Twelve-tone equal temperament again, behind a short fade. Thread: message. */
+    void resetTuning() override;
+
+    /** Whether new instances start in the tuning in force. Thread: message. */
+    bool isTuningTheDefault() const override;
+
+    /** Stores the tuning in force as the default for new instances, or stores none (they start
+        in equal temperament). @returns false when the settings file could not be written
+        Thread: message. */
+    bool setTuningAsDefault (bool shouldBeDefault) override;
+
     /** The decoded global options. Thread: any. */
     int getMidiChannel() const noexcept             { return midiChannel; }
     bool getReceiveProgramChange() const noexcept   { return receiveProgramChange; }
@@ -301,6 +328,12 @@ private:
 
     void silenceSoundObjects();
     void retuneEngine();
+    void putTuningInForce (std::optional<LoadedTuning> tuning);
+    void publishKeyTable();
+    void restoreTuning (const juce::XmlElement& state);
+    void loadDefaultTuning();
+    std::optional<LoadedTuning> storedDefaultTuning() const;
+    void takeKeyTable();
     void rebuildProgramSnapshot();
     void syncCurrentProgram();
     void checkSharedFiles();
@@ -367,6 +400,17 @@ private:
     // so another address is always other options; null when new sound objects need them again.
     const MidiInput::Options* appliedMidiOptions = nullptr;
 
+    // The tuning in force, on the message thread and whatever thread a host saves or restores
+    // the state on (tuningLock; never taken by the audio thread), and what a damaged one in a
+    // restored state had to say.
+    juce::CriticalSection tuningLock;
+    std::optional<LoadedTuning> tuningInForce;
+    juce::String tuningNotice;
+
+    // Its key table for the audio thread, none in equal temperament, built whenever the tuning
+    // or the reference A changes.
+    SnapshotExchange<LoadedTuning::KeyFrequencies> keyTables;
+
     // MIDI learn: the parameter waiting for a controller (message thread to audio thread, through
     // midiOptions), and the controller the audio thread saw moved for it, packed with the
     // parameter into one int for the timer to store (-1 when none).
@@ -409,6 +453,7 @@ private:
     MidiInput midiInput { *this, controllerParameters() };
     MidiEventQueue carriedEvents;
     const ProgramSnapshot* blockSnapshot = nullptr;
+    const LoadedTuning::KeyFrequencies* appliedKeyTable = nullptr;    // the table the voice plays, or none
     SwitchRequest switchRequest;
     SwitchState switches;
     ParameterMask::Word heldValues = 0;

@@ -40,6 +40,8 @@ endif()
 corvane_add_test_program(host_tests host support/FrameworkTestMain.cpp ON_DESKTOP ${hostTestsLeftOut})
 if(TARGET host_tests)
     target_link_libraries(host_tests PRIVATE corvane_plugin_host)
+    # The engine tests' pitch estimator measures the built binaries' output too (header only).
+    target_include_directories(host_tests PRIVATE ${PROJECT_SOURCE_DIR})
     add_dependencies(host_tests ${corvanePluginTargets})
     corvane_watch_audio_thread(host_tests)
     target_compile_definitions(host_tests PRIVATE

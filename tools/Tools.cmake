@@ -14,7 +14,16 @@ set(corvaneProgramFileSources
     ${PROJECT_SOURCE_DIR}/model/WellFormedText.cpp
     ${PROJECT_SOURCE_DIR}/model/NumberText.cpp
     ${PROJECT_SOURCE_DIR}/programs/ProgramFile.cpp)
-add_executable(corvane-render ${renderSources} ${renderHeaders} ${corvaneProgramFileSources})
+# So are the tuning readers, so --tuning reads the files as the editor loads them and writes
+# them as a session keeps them.
+set(corvaneTuningFileSources
+    ${PROJECT_SOURCE_DIR}/model/TuningFiles.cpp
+    ${PROJECT_SOURCE_DIR}/midi/KeyboardMapping.cpp
+    ${PROJECT_SOURCE_DIR}/midi/ScalaLineReader.cpp
+    ${PROJECT_SOURCE_DIR}/midi/ScalaScale.cpp
+    ${PROJECT_SOURCE_DIR}/midi/Tuning.cpp
+    ${PROJECT_SOURCE_DIR}/processor/LoadedTuning.cpp)
+add_executable(corvane-render ${renderSources} ${renderHeaders} ${corvaneProgramFileSources} ${corvaneTuningFileSources})
 target_include_directories(corvane-render PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane-render PRIVATE corvane_warnings corvane_plugin_host)
 target_compile_definitions(corvane-render PRIVATE

@@ -68,13 +68,25 @@ protected:
         ASSERT_TRUE (midi.writeTo (stream));
     }
 
+    struct Note { int key; double startBeat, lengthBeats; };
+
     /** One track holding a single note, at 120 beats per minute and 480 ticks per beat. */
     static juce::MidiFile singleNote (int key, double startBeat, double lengthBeats)
     {
+        return notesOf ({ { key, startBeat, lengthBeats } });
+    }
+
+    /** One track holding the notes, at 120 beats per minute and 480 ticks per beat. */
+    static juce::MidiFile notesOf (std::initializer_list<Note> notes)
+    {
         juce::MidiMessageSequence track;
         track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-        track.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), startBeat * ticksPerBeat);
-        track.addEvent (juce::MidiMessage::noteOff (1, key), (startBeat + lengthBeats) * ticksPerBeat);
+
+        for (const auto& note : notes)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, note.key, (juce::uint8) 100), note.startBeat * ticksPerBeat);
+            track.addEvent (juce::MidiMessage::noteOff (1, note.key), (note.startBeat + note.lengthBeats) * ticksPerBeat);
+        }
 
         juce::MidiFile midi;
         midi.setTicksPerQuarterNote (ticksPerBeat);

@@ -11,6 +11,7 @@
 #include "tools/render/RenderError.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/RenderPlot.h"
+#include "tools/render/SessionTuning.h"
 #include "tools/render/WavOutput.h"
 
 #include <juce_events/juce_events.h>
@@ -48,12 +49,21 @@ namespace
         std::cout << ProgramSelector::describePrograms (hosted.instance()) << std::flush;
     }
 
-    /** The program first, then --set on top of it, each followed by silent blocks: the VST3
+    /** The tuning first (restoring a state also restores the program it was saved with), then
+        the program, then --set on top of it, each followed by silent blocks: the VST3
         build ignores parameter changes made before it has processed a block, and a format may
         apply a program and parameters given in one block in an order of its own. */
     void prepareSound (juce::AudioPluginInstance& plugin, OfflineRenderer& renderer, const RenderOptions& options)
     {
         renderer.settle (settleSeconds);
+
+        if (options.tuningXml.isNotEmpty())
+        {
+            std::cout << "tuning " << options.tuningFile.getFileName()
+                      << (options.keyboardMapFile != juce::File() ? " + " + options.keyboardMapFile.getFileName() : juce::String()) << std::endl;
+            SessionTuning::restoreWith (plugin, options.tuningXml);
+            renderer.settle (settleSeconds);
+        }
 
         if (options.program.isNotEmpty())
         {

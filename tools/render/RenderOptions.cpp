@@ -1,6 +1,8 @@
 #include "tools/render/RenderOptions.h"
 
 #include "model/NumberText.h"
+#include "model/TuningFiles.h"
+#include "processor/LoadedTuning.h"
 #include "programs/ProgramFile.h"
 #include "tools/render/RenderError.h"
 
@@ -187,6 +189,37 @@ namespace
         options.programFileNotice = contents.notice;
     }
 
+    void readTuningFile (const juce::File& file, juce::String& text)
+    {
+        if (! file.existsAsFile())
+            reject ("tuning file not found: " + file.getFullPathName());
+
+        if (const auto refused = TuningFiles::readText (file, text); refused.isNotEmpty())
+            reject (refused);
+    }
+
+    /** Read and checked as the editor loads them, so a damaged file fails before the plug-in is
+        loaded, with the line the editor would name. */
+    void readTuning (RenderOptions& options)
+    {
+        TuningFiles files;
+        readTuningFile (options.tuningFile, files.scaleText);
+        files.scaleName = options.tuningFile.getFileName();
+
+        if (options.keyboardMapFile != juce::File())
+        {
+            readTuningFile (options.keyboardMapFile, files.mapText);
+            files.mapName = options.keyboardMapFile.getFileName();
+        }
+
+        const auto tuning = LoadedTuning::read (files);
+
+        if (! tuning.isValid())
+            reject (juce::String::fromUTF8 (tuning.getError().c_str()));
+
+        options.tuningXml = tuning.get().toXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    }
+
     int bitsFromArgument (const juce::String& text)
     {
         const auto bits = parseWholeNumber (text);
@@ -207,6 +240,8 @@ namespace
         else if (option == "--plugin")                     options.pluginFile = fileFromArgument (reader.valueOf (option));
         else if (option == "--program")                    options.program = reader.valueOf (option);
         else if (option == "--program-file")               options.programFile = fileFromArgument (reader.valueOf (option));
+        else if (option == "--tuning")                     options.tuningFile = fileFromArgument (reader.valueOf (option));
+        else if (option == "--keyboard-map")               options.keyboardMapFile = fileFromArgument (reader.valueOf (option));
         else if (option == "--set")                        options.parameterSettings.push_back (ParameterAssignment::parse (reader.valueOf (option)));
         else if (option == "--rate")                       options.sampleRate = numberInRange (option, reader.valueOf (option), lowestSampleRate, highestSampleRate);
         else if (option == "--block")                      options.blockSize = wholeNumberInRange (option, reader.valueOf (option), 1, largestBlockSize);
@@ -254,6 +289,17 @@ RenderOptions RenderOptions::parse (const juce::StringArray& arguments)
     if (options.programFile != juce::File())
         readProgramFile (options);
 
+    if (options.keyboardMapFile != juce::File() && options.tuningFile == juce::File())
+        reject ("--keyboard-map needs the scale it lays out (--tuning)");
+
+    // The tuning goes in through the state a host restores, whose container the tool knows for
+    // the VST3 host only.
+    if (options.tuningFile != juce::File() && options.format != PluginFormatKind::vst3)
+        reject ("--tuning needs the VST3 format");
+
+    if (options.tuningFile != juce::File())
+        readTuning (options);
+
     return options;
 }
 
@@ -273,6 +319,10 @@ Options:
                            program changes in the MIDI file still switch programs
   --program-file FILE      start with the sound of a program file (.corvane, as the editor's
                            "Export program..." writes it) instead of a program of the bank
+  --tuning FILE.scl        play in a Scala scale (VST3 only), as if a host session saved in it
+                           were reopened; without a map, degree 0 is on middle C and A4 at the
+                           global tuning option (440 Hz unless changed)
+  --keyboard-map FILE.kbm  the keyboard map that lays the scale out (with --tuning)
   --set ID=VALUE           set a parameter by identifier to a plain value inside its range,
                            after the program is selected (repeatable; see --list-parameters)
   --rate HZ                sample rate (default 48000)

@@ -20,6 +20,9 @@ struct RenderOptions
     juce::File programFile;                 ///< a program file whose values are set instead
     Program programFromFile;                ///< its program, read and checked with the command line
     juce::String programFileNotice;         ///< what reading it changed (values brought into range)
+    juce::File tuningFile;                  ///< a Scala scale to play in (--tuning)
+    juce::File keyboardMapFile;             ///< its keyboard map (--keyboard-map)
+    juce::String tuningXml;                 ///< both, read and checked with the command line, as a session keeps them
     std::vector<ParameterAssignment> parameterSettings;
     double sampleRate = 48000.0;
     int blockSize = 512;
