@@ -262,7 +262,9 @@ TEST (TuningState, LoadAndResetActOnARunningInstance)
         return renderedPitch (processor, key, [] (CorvaneAudioProcessor& p, int sample)
         {
             if (sample == beforeTheNote)
+            {
                 ASSERT_EQ (p.loadTuning (nineteenTone()), juce::String());
+            }
         });
     };
 
