@@ -1221,17 +1221,13 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     programSwitchedByMidi = -1;
     programBank->restoreStateXml (state->toString());
 
-    // A state from before the option leaves the instance's mode as it is.
-    const auto* instanceOptions = state->getChildByName (instanceOptionsTag);
-
-    if (instanceOptions != nullptr && instanceOptions->hasAttribute (SettingKeys::mpeMode))
+    // Another product's state changes nothing here, neither the mode nor the tuning.
+    if (programBank->isOwnRoot (state.get()))
     {
-        mpeMode = instanceOptions->getIntAttribute (SettingKeys::mpeMode) == 1;
-        publishMidiOptions();
-        sendActionMessage (settingsChangedMessage);
+        restoreInstanceOptions (*state);
+        restoreTuning (*state);
     }
 
-    restoreTuning (*state);
     sendActionMessage (programChangedMessage);
 }
 
@@ -1314,6 +1310,19 @@ void CorvaneAudioProcessor::takeKeyTable()
         // The voice's own tuning comes back at silence, as when the reference A changes.
         switchRequest.tuning = true;
         requestSwitch();
+    }
+}
+
+void CorvaneAudioProcessor::restoreInstanceOptions (const juce::XmlElement& state)
+{
+    // A state from before the option leaves the instance's mode as it is.
+    const auto* instanceOptions = state.getChildByName (instanceOptionsTag);
+
+    if (instanceOptions != nullptr && instanceOptions->hasAttribute (SettingKeys::mpeMode))
+    {
+        mpeMode = instanceOptions->getIntAttribute (SettingKeys::mpeMode) == 1;
+        publishMidiOptions();
+        sendActionMessage (settingsChangedMessage);
     }
 }
 

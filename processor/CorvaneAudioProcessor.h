@@ -330,6 +330,7 @@ private:
     void retuneEngine();
     void putTuningInForce (std::optional<LoadedTuning> tuning);
     void publishKeyTable();
+    void restoreInstanceOptions (const juce::XmlElement& state);
     void restoreTuning (const juce::XmlElement& state);
     void loadDefaultTuning();
     std::optional<LoadedTuning> storedDefaultTuning() const;

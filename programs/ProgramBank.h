@@ -91,6 +91,10 @@ public:
         so. Thread: any but audio. */
     void restoreStateXml (const juce::String& text);
 
+    /** Whether a parsed bank file or state is this product's own (by its root element), so that
+        what sits beside the program in a state is read only from ours. Thread: any. */
+    bool isOwnRoot (const juce::XmlElement* root) const;
+
     /** Re-reads the bank file, first recovering it from the backup when it is missing or
         unreadable; false when there was nothing to recover (a default program is then stored).
         Thread: any but audio. */
@@ -198,7 +202,6 @@ private:
     std::unique_ptr<juce::XmlElement> parseOwnBankFile (const juce::File& file) const;
     std::unique_ptr<juce::XmlElement> parseOwnBank (const juce::MemoryBlock& content) const;
     std::unique_ptr<juce::XmlElement> parseOwnBankFile() const;
-    bool isOwnRoot (const juce::XmlElement* root) const;
     bool holdsPrograms (const juce::MemoryBlock& content) const;
     bool recoverBankFile();
     std::unique_ptr<juce::XmlElement> openTreeToChange();
