@@ -380,9 +380,11 @@ void TrumpetEngine::renderSamples (float* output, int numSamples) noexcept
         const auto lfo = vibratoLfo.step();
         const auto vib = lfo * (controllerVibratoDepth + autoVibratoDepth) + vibratoCentre;
 
+        // Between retunes the factor is exactly 1 and stays there without a step.
+        const auto retune = retuneSmoother.getValue() != 1.0f ? retuneSmoother.step (1.0f) : 1.0f;
         const auto freq = (autoBendActive ? bendSmoother.step (targetFrequency)
                                           : glideSmoother.step (targetFrequency))
-                          * retuneSmoother.step (1.0f);
+                          * retune;
 
         const auto laggedAftertouch = aftertouchSmoother.step (aftertouch);
         pressure = smoother.process (pressure, laggedAftertouch + expression);
