@@ -35,6 +35,9 @@ namespace
         void setVibratoDepth (float) override {}
         void setPedal (bool) override {}
         void setExpression (float) override {}
+        void setNoteBend (float) override {}
+        void setBrightness (float) override {}
+        void mpeSwitched (bool) override {}
         void setControllerParameter (int, float) override {}
         void selectProgram (int) override {}
         void controllerLearned (int, int) override {}
