@@ -315,7 +315,11 @@ void MpeInput::sendValuesOf (const Finger& finger) noexcept
 {
     const auto& v = valuesOf (finger.channel);
     sink.setNoteBend (bendOf (finger));
-    sink.setExpression (dynamics.shaped (v.pressure));
+
+    // A manager channel's pressure is the whole zone's, not a note's: a note played there (the
+    // on-screen keyboard's, for one) has no pressure of its own and sounds at full breath, its
+    // velocity shaping the attack.
+    sink.setExpression (dynamics.shaped (isManagerChannel (finger.channel) ? 1.0f : v.pressure));
     sink.setBrightness (v.slide);
 }
 

@@ -217,6 +217,26 @@ TEST (MpeInput, OnlyTheSoundingFingersPressureAndSlideAreHeard)
     EXPECT_TRUE (f.input.breathSetsLevel());
 }
 
+TEST (MpeInput, ANoteOnTheManagerChannelHasNoPressureOfItsOwnAndSoundsAtFullBreath)
+{
+    Fixture f;
+    DynamicsSource shaping;
+    shaping.setOptions (f.input.getOptions().dynamics);
+
+    // The editor's keyboard plays on the channel the instrument listens to, the manager's.
+    f.send (Bytes { f.input.addressedToInstrument (0x90), 60, 100 });
+    EXPECT_EQ (f.voice.pitch(), 60.0f);
+    EXPECT_FLOAT_EQ (f.voice.expression, shaping.shaped (1.0f));
+
+    // A finger on a member channel is its own pressure, none yet; let go, the manager's note
+    // comes back at full breath.
+    f.send (on (2, 64));
+    EXPECT_EQ (f.voice.expression, 0.0f);
+    f.send (off (2, 64));
+    EXPECT_EQ (f.voice.pitch(), 60.0f);
+    EXPECT_FLOAT_EQ (f.voice.expression, shaping.shaped (1.0f));
+}
+
 TEST (MpeInput, ControllersOtherThanTheSlideComeFromTheManagerOnly)
 {
     Fixture f;
