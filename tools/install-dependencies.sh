@@ -13,6 +13,7 @@ packages=(
     libgtk-3-dev
     xvfb xauth fonts-dejavu-core python3
     dpkg-dev lintian   # tools/make-package.sh (dpkg-shlibdeps) and the package test (lintian)
+    locales            # the locale sources localedef builds de_DE and fr_FR from, for the locale test
 )
 
 # The host the real-host test drives, and the JACK server the standalone app's test runs: installed
