@@ -127,5 +127,59 @@ TEST_P (HostBlockSize, ASilentInstanceRestsAndWakesOnTheSameSamplesAtAnyBlockSiz
     }
 }
 
+TEST_P (HostBlockSize, AnMpePhraseWithATuningMessageSoundsTheSameAtAnyBlockSize)
+{
+    // The framework's VST3 hosting turns controllers, wheels and pressure into parameter changes
+    // at the start of the block, so only a binary that keeps their samples can show this.
+    if (GetParam() == Format::vst3)
+        GTEST_SKIP() << "controllers reach a VST3 at the start of its block";
+
+    using juce::MidiMessage;
+    const juce::uint8 retuneKey60[] { 0x7F, 0x7F, 0x08, 0x02, 0, 1, 60, 60, 0x26, 0x00 };   // +30 cents
+
+    // The controller's configuration message turns the instance's per-note mode on; two fingers
+    // on their own channels overlap with their own bend, pressure and slide, and a tuning message
+    // retunes the sounding key, each inside a block.
+    const std::vector<TimedEvent> phrase {
+        { 100,   MidiMessage::controllerEvent (1, 101, 0) },
+        { 101,   MidiMessage::controllerEvent (1, 100, 6) },
+        { 102,   MidiMessage::controllerEvent (1, 6, 15) },
+        { 900,   MidiMessage::channelPressureChange (2, 90) },
+        { 950,   MidiMessage::pitchWheel (2, 8500) },
+        { 1001,  MidiMessage::noteOn (2, 60, (juce::uint8) 90) },
+        { 7777,  MidiMessage::channelPressureChange (2, 110) },
+        { 9000,  MidiMessage::controllerEvent (2, 74, 100) },
+        { 11111, MidiMessage::pitchWheel (3, 7000) },
+        { 14000, MidiMessage::channelPressureChange (3, 100) },
+        { 15003, MidiMessage::noteOn (3, 64, (juce::uint8) 100) },
+        { 19000, MidiMessage::createSysExMessage (retuneKey60, (int) sizeof (retuneKey60)) },
+        { 21001, MidiMessage::noteOff (3, 64) },
+        { 25555, MidiMessage::pitchWheel (1, 9000) },
+        { 30001, MidiMessage::noteOff (2, 60) },
+        { 33000, MidiMessage::channelPressureChange (2, 80) },
+        { 33333, MidiMessage::noteOn (2, 62, (juce::uint8) 70) },
+        { 40009, MidiMessage::noteOff (2, 62) },
+    };
+
+    const auto length = (int) (1.2 * sampleRate);
+    const auto reference = renderThroughBinary (phrase, length, { 32 });
+    ASSERT_EQ (reference.size(), length);
+    ASSERT_GT (peak (reference, 1001, 30001), 0.05f);
+    ASSERT_GT (peak (reference, 33333, 40009), 0.05f);
+
+    // Without the configuration message the phrase plays otherwise: the per-note mode is in play.
+    const std::vector<TimedEvent> withoutConfiguration (phrase.begin() + 3, phrase.end());
+    EXPECT_NE (firstDifference (renderThroughBinary (withoutConfiguration, length, { 32 }), reference), -1);
+
+    for (const auto& sizes : std::vector<std::vector<int>> { { 1 }, { 512 }, { largeBlock }, { 1, 17, 333, largeBlock, 64, 2, 1000 } })
+    {
+        const auto other = renderThroughBinary (phrase, length, sizes);
+
+        EXPECT_EQ (firstDifference (other, reference), -1)
+            << "blocks of " << sizes.front() << (sizes.size() > 1 ? " and more" : "")
+            << ": largest difference " << largestDifferenceInDecibels (other, reference) << " dBFS";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostBlockSize, testing::Values (Format::vst3, Format::vst2),
                           [] (const auto& parameter) { return std::string (PluginBinaries::describe (parameter.param)); });
