@@ -4,15 +4,7 @@
 
 namespace
 {
-    enum Kind
-    {
-        noteOffKind = 0x80,
-        noteOnKind = 0x90,
-        controllerKind = 0xB0,
-        programChangeKind = 0xC0,
-        channelPressureKind = 0xD0,
-        pitchWheelKind = 0xE0
-    };
+    using namespace ChannelMessage;
 
     constexpr int wheelCentre = 8192;
 
@@ -25,11 +17,6 @@ namespace
     float controllerValue (int value) noexcept
     {
         return (float) value / 127.0f;
-    }
-
-    bool isDataValue (int value) noexcept
-    {
-        return value >= 0 && value < 128;
     }
 }
 
@@ -85,7 +72,7 @@ void MidiInput::handle (const std::uint8_t* bytes, int size) noexcept
     const int channel = (bytes[0] & 0x0F) + 1;
     const int data1 = size > 1 ? bytes[1] : 0;
     const int data2 = size > 2 ? bytes[2] : 0;
-    const bool isNoteOff = kind == noteOffKind || (kind == noteOnKind && data2 == 0);
+    const bool isNoteOff = ChannelMessage::isNoteOff (kind, data2);
 
     if (! mpeInput.isEnabled() && ! isForThisInstrument (channel, isNoteOff, data1))
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/ChannelMessage.h"
 #include "midi/DynamicsSource.h"
 #include "midi/MidiSink.h"
 #include "midi/MpeInput.h"
@@ -84,7 +85,7 @@ public:
     enum Controller
     {
         sustainPedal = 64,
-        allSoundOff = 120,
+        allSoundOff = ChannelMessage::firstChannelMode,
         resetAllControllers = 121,
         allNotesOff = 123
     };

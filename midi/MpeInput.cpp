@@ -1,26 +1,19 @@
 #include "midi/MpeInput.h"
+#include "midi/ChannelMessage.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace
 {
-    enum Kind
-    {
-        noteOffKind = 0x80,
-        noteOnKind = 0x90,
-        controllerKind = 0xB0,
-        channelPressureKind = 0xD0,
-        pitchWheelKind = 0xE0
-    };
+    using namespace ChannelMessage;
 
     enum Controller
     {
         dataEntry = 6,
         dataEntryFine = 38,
         parameterFine = 100,
-        parameterCoarse = 101,
-        firstChannelMode = 120
+        parameterCoarse = 101
     };
 
     enum RegisteredParameter
@@ -45,11 +38,6 @@ namespace
     float unitFrom (int value) noexcept
     {
         return (float) std::clamp (value, 0, 127) / 127.0f;
-    }
-
-    bool isValidKey (int key) noexcept
-    {
-        return key >= 0 && key < 128;
     }
 }
 
@@ -125,7 +113,7 @@ bool MpeInput::handle (int kind, int channel, int data1, int data2) noexcept
 
 bool MpeInput::handleEnabled (int kind, int channel, int data1, int data2) noexcept
 {
-    const auto isNoteOff = kind == noteOffKind || (kind == noteOnKind && data2 == 0);
+    const auto isNoteOff = ChannelMessage::isNoteOff (kind, data2);
 
     if (kind == noteOnKind && data2 != 0)
         fingerDown (channel, data1, data2);
@@ -226,7 +214,7 @@ void MpeInput::setBendRange (int channel, float semitones) noexcept
 //==============================================================================
 void MpeInput::fingerDown (int channel, int key, int velocity) noexcept
 {
-    if (! isValidKey (key))
+    if (! isDataValue (key))
         return;
 
     // A finger past the storage takes the place of the oldest one, which is never the sounding.
