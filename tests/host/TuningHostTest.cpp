@@ -3,6 +3,7 @@
 #include "engine/EngineTestSupport.h"
 #include "host/PluginBinaries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -73,8 +74,9 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 
-    /** The pitch of a held key once the attack has settled, with nothing that moves it. */
-    double renderedPitch (juce::AudioPluginInstance& instance, int key)
+    /** Nothing left that moves a held note's pitch or adds to it: no randomness, no automatic
+        vibrato, no echoes or room. */
+    void holdStill (juce::AudioPluginInstance& instance)
     {
         // The VST3 build takes parameter changes only once it has processed a block.
         runBlocks (instance, 2);
@@ -83,6 +85,12 @@ namespace
             parameterNamed (instance, name).setValueNotifyingHost (0.0f);
 
         runBlocks (instance, 4);
+    }
+
+    /** The pitch of a held key once the attack has settled, with nothing that moves it. */
+    double renderedPitch (juce::AudioPluginInstance& instance, int key)
+    {
+        holdStill (instance);
 
         juce::MidiBuffer noteOn;
         noteOn.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
@@ -178,6 +186,74 @@ TEST_P (TuningInTheHost, ANewInstanceStartsInTheDefaultAndASessionReopensInItsOw
     overDefault->setStateInformation (equalState.getData(), (int) equalState.getSize());
     runBlocks (*overDefault, 2);
     EXPECT_NEAR (majorThirdKeys (*overDefault), 400.0, 1.0);
+}
+
+TEST_P (TuningInTheHost, ASessionRestoredWhileANoteSoundsMovesItToItsTuningWithoutACut)
+{
+    // The session: the same program and values, in nineteen tones.
+    storeDefaultTuning (nineteenToneScale());
+    auto inTuning = load();
+    holdStill (*inTuning);
+    const auto tunedPitch = renderedPitch (*inTuning, 64);
+    const auto tunedState = stateOf (*inTuning);
+    inTuning.reset();
+    settingsFolder().getChildFile ("Corvane.globals").deleteFile();
+
+    // A note held in equal temperament while the host restores that session.
+    auto instance = load();
+    holdStill (*instance);
+    juce::MidiBuffer noteOn;
+    noteOn.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+    std::vector<float> output;
+    const auto blocksOfHalfASecond = (int) (0.5 * sampleRate) / blockSize;
+    runBlocks (*instance, blocksOfHalfASecond, &output, noteOn);
+    const auto restoredAt = (int) output.size();
+
+    instance->setStateInformation (tunedState.getData(), (int) tunedState.getSize());
+    runBlocks (*instance, 2 * blocksOfHalfASecond, &output);
+
+    const auto window = [&] (double fromSeconds, double toSeconds)
+    {
+        return std::vector<float> (output.begin() + restoredAt + (std::ptrdiff_t) (fromSeconds * sampleRate),
+                                   output.begin() + restoredAt + (std::ptrdiff_t) (toSeconds * sampleRate));
+    };
+    const auto rms = [] (const std::vector<float>& samples)
+    {
+        double sum = 0.0;
+        for (const auto x : samples)
+            sum += (double) x * x;
+        return std::sqrt (sum / (double) samples.size());
+    };
+    const auto largestStep = [] (const std::vector<float>& samples)
+    {
+        float largest = 0.0f;
+        for (size_t i = 1; i < samples.size(); ++i)
+            largest = std::max (largest, std::abs (samples[i] - samples[i - 1]));
+        return largest;
+    };
+
+    // The held note moves to the session's pitch for its key...
+    const auto before = window (-0.2, 0.0);
+    EXPECT_NEAR (1200.0 * std::log2 (EngineTestSupport::estimateFundamental (window (0.3, 0.6), sampleRate) / tunedPitch), 0.0, 1.0);
+    // (without a map, A4 stays where it was, so key 64 is five steps below it in either tuning)
+    const auto fiveStepsDown = 5.0 * 1200.0 / nineteen - 5.0 * 100.0;
+    EXPECT_NEAR (1200.0 * std::log2 (EngineTestSupport::estimateFundamental (before, sampleRate) / tunedPitch), fiveStepsDown, 1.0);
+
+    // ...without being cut, faded or struck again: every 20 ms stays within 1 dB of the levels of
+    // the two steady notes, and no step across the restore is larger than half again the larger
+    // of their largest steps.
+    const auto after = window (0.3, 0.6);
+    const auto quieter = 20.0 * std::log10 (std::min (rms (before), rms (after)));
+    const auto louder = 20.0 * std::log10 (std::max (rms (before), rms (after)));
+
+    for (double from = -0.1; from < 0.3; from += 0.02)
+    {
+        const auto level = 20.0 * std::log10 (rms (window (from, from + 0.02)));
+        EXPECT_GE (level, quieter - 1.0) << "at " << from << " s";
+        EXPECT_LE (level, louder + 1.0) << "at " << from << " s";
+    }
+
+    EXPECT_LE (largestStep (window (-0.05, 0.1)), 1.5f * std::max (largestStep (before), largestStep (after)));
 }
 
 /** The state is edited where the VST3 host keeps it. */
